@@ -1,0 +1,70 @@
+// Neutral table parse against a plain line count of the same bytes.
+// Board: 120,000 pins and 60,000 vias (generated, seed 7).
+
+#include "benchsupport.h"
+#include "boardgen.h"
+#include "core/io/bytestream.h"
+#include "core/load/interaction.h"
+#include "core/model/board.h"
+#include "core/parsers/neutralparser.h"
+
+#include <QTemporaryFile>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+class Silent : public parvix::Interaction {
+public:
+    bool confirm(const QString&) override { return true; }
+    void information(const QString&) override {}
+};
+
+const std::string& neutralBytes() {
+    static const std::string bytes = [] {
+        parvix::gen::Options o;
+        o.seed = 7;
+        o.parts = 30000;
+        o.pins = 120000;
+        o.vias = 60000;
+        o.lines = 0;
+        o.layers = 6;
+        o.bom = false;
+        for (auto& f : parvix::gen::generate(o))
+            if (f.name == parvix::gen::neutralName(o))
+                return f.bytes;
+        return std::string();
+    }();
+    return bytes;
+}
+
+void BM_LineCount(benchmark::State& state) {
+    const std::string& bytes = neutralBytes();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(parvix::bench::countLines(bytes));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
+}
+
+void BM_NeutralParse(benchmark::State& state) {
+    const std::string& bytes = neutralBytes();
+    // The parser tests that its container exists; any existing file will do.
+    QTemporaryFile container;
+    container.open();
+    const QByteArray data(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    Silent ui;
+    for (auto _ : state) {
+        parvix::MemoryStream stream(data);
+        parvix::Board board;
+        parvix::NeutralInput in{container.fileName(), "board_rte.txt", &stream, "board.BOM"};
+        parvix::parseNeutral(board, in, ui);
+        benchmark::DoNotOptimize(board.PinStore.size());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
+}
+
+BENCHMARK(BM_LineCount)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NeutralParse)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,33 @@
+#include "bytestream.h"
+
+#include "../errors.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace parvix {
+
+std::int64_t MemoryStream::read(char* buffer, std::int64_t count) {
+    const std::int64_t n = std::clamp<std::int64_t>(mData.size() - mPos, 0, std::max<std::int64_t>(count, 0));
+    if (n > 0)
+        std::memcpy(buffer, mData.constData() + mPos, static_cast<std::size_t>(n));
+    mPos += n;
+    return n;
+}
+
+FileStream::FileStream(const QString& path) : mPath(path), mFile(path) {
+    if (!mFile.open(QIODevice::ReadOnly))
+        throw FileError(QStringLiteral("Cannot open file \"%1\" for reading: %2")
+                            .arg(path, mFile.errorString()),
+                        path);
+}
+
+std::int64_t FileStream::read(char* buffer, std::int64_t count) {
+    const qint64 n = mFile.read(buffer, count);
+    if (n < 0)
+        throw FileError(QStringLiteral("Cannot read file \"%1\": %2").arg(mPath, mFile.errorString()),
+                        mPath);
+    return n;
+}
+
+} // namespace parvix

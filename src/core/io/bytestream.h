@@ -1,0 +1,54 @@
+#pragma once
+
+/// @brief Forward-readable byte streams the table readers sit on: a file opened from a folder, or
+/// a member extracted from an archive into memory.
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+
+namespace parvix {
+
+class ByteStream {
+public:
+    virtual ~ByteStream() = default;
+    /// Copies up to `count` bytes; fewer only at the end of the stream.
+    virtual std::int64_t read(char* buffer, std::int64_t count) = 0;
+    /// Current position (bytes consumed).
+    virtual std::int64_t position() const = 0;
+    /// Total size in bytes.
+    virtual std::int64_t size() const = 0;
+};
+
+/// @brief A stream over bytes held in memory (an extracted archive member, or a test's string).
+class MemoryStream final : public ByteStream {
+public:
+    explicit MemoryStream(QByteArray data) : mData(std::move(data)) {}
+    std::int64_t read(char* buffer, std::int64_t count) override;
+    std::int64_t position() const override { return mPos; }
+    std::int64_t size() const override { return mData.size(); }
+    const QByteArray& data() const { return mData; }
+
+private:
+    QByteArray mData;
+    std::int64_t mPos = 0;
+};
+
+/// @brief A file opened for reading. Construction throws FileError when it cannot be opened.
+class FileStream final : public ByteStream {
+public:
+    explicit FileStream(const QString& path);
+    std::int64_t read(char* buffer, std::int64_t count) override;
+    std::int64_t position() const override { return mFile.pos(); }
+    std::int64_t size() const override { return mFile.size(); }
+    const QString& path() const { return mPath; }
+
+private:
+    QString mPath;
+    QFile mFile;
+};
+
+} // namespace parvix

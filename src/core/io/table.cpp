@@ -1,0 +1,194 @@
+#include "table.h"
+
+#include "../errors.h"
+#include "../model/rounding.h"
+#include "../model/text.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+
+namespace parvix {
+
+void splitFields(std::string_view line, std::vector<std::string_view>& fields) {
+    fields.clear();
+    std::size_t start = 0;
+    while (start < line.size()) {
+        const std::size_t bang = line.find('!', start);
+        if (bang == std::string_view::npos) {
+            fields.push_back(line.substr(start));
+            return;
+        }
+        fields.push_back(line.substr(start, bang - start));
+        start = bang + 1;
+    }
+}
+
+std::optional<double> parseDouble(std::string_view s) {
+    std::size_t i = 0;
+    while (i < s.size() && s[i] == ' ')
+        ++i;
+    std::size_t end = s.size();
+    while (end > i && s[end - 1] == ' ')
+        --end;
+    s = s.substr(i, end - i);
+    if (s.empty())
+        return std::nullopt;
+
+    // Validate the shape ourselves: from_chars alone would accept "inf", "nan" and hex forms.
+    bool negative = false;
+    std::size_t p = 0;
+    if (s[p] == '+' || s[p] == '-') {
+        negative = s[p] == '-';
+        ++p;
+    }
+    const std::size_t mantissaStart = p;
+    std::size_t digits = 0;
+    while (p < s.size() && s[p] >= '0' && s[p] <= '9') {
+        ++p;
+        ++digits;
+    }
+    if (p < s.size() && s[p] == '.') {
+        ++p;
+        while (p < s.size() && s[p] >= '0' && s[p] <= '9') {
+            ++p;
+            ++digits;
+        }
+    }
+    if (digits == 0)
+        return std::nullopt;
+    if (p < s.size() && (s[p] == 'e' || s[p] == 'E')) {
+        ++p;
+        if (p < s.size() && (s[p] == '+' || s[p] == '-'))
+            ++p;
+        std::size_t expDigits = 0;
+        while (p < s.size() && s[p] >= '0' && s[p] <= '9') {
+            ++p;
+            ++expDigits;
+        }
+        if (expDigits == 0)
+            return std::nullopt;
+    }
+    if (p != s.size())
+        return std::nullopt;
+
+    double value = 0.0;
+    const std::string_view body = s.substr(mantissaStart);
+    const auto res = std::from_chars(body.data(), body.data() + body.size(), value);
+    if (res.ec == std::errc::result_out_of_range) {
+        // Too large is an error, too small a zero: tell them by the decimal exponent of the first
+        // significant digit.
+        long exponent = 0;
+        const auto e = body.find_first_of("eE");
+        if (e != std::string_view::npos)
+            std::from_chars(body.data() + e + 1 + (body[e + 1] == '+' ? 1 : 0),
+                            body.data() + body.size(), exponent);
+        const std::string_view mantissa = body.substr(0, e);
+        const auto dot = mantissa.find('.');
+        const auto firstDigit = mantissa.find_first_of("123456789");
+        const long intDigits = static_cast<long>(dot == std::string_view::npos ? mantissa.size() : dot);
+        const long lead = intDigits - static_cast<long>(firstDigit);
+        if (lead + exponent > 0)
+            return std::nullopt;
+        value = 0.0;
+    } else if (res.ec != std::errc() || res.ptr != body.data() + body.size()) {
+        return std::nullopt;
+    }
+    return negative ? -value : value;
+}
+
+std::optional<float> parseSingle(std::string_view text) {
+    const auto d = parseDouble(text);
+    if (!d || std::fabs(*d) > static_cast<double>(std::numeric_limits<float>::max()))
+        return std::nullopt;
+    return static_cast<float>(*d);
+}
+
+std::optional<std::int32_t> parseWhole(std::string_view text) {
+    const auto d = parseDouble(text);
+    if (!d)
+        return std::nullopt;
+    const double r = roundHalfEvenF(*d);
+    if (r < static_cast<double>(std::numeric_limits<std::int32_t>::min()) ||
+        r > static_cast<double>(std::numeric_limits<std::int32_t>::max()))
+        return std::nullopt;
+    return static_cast<std::int32_t>(r);
+}
+
+ColumnMap::ColumnMap(std::vector<const char*> names)
+    : mNames(std::move(names)), mPositions(mNames.size(), -1) {}
+
+void ColumnMap::mapHeader(const std::vector<std::string_view>& fields, int headerLine) {
+    mHeaderLine = headerLine;
+    for (std::size_t c = 0; c < mNames.size(); ++c) {
+        mPositions[c] = -1;
+        const std::string_view name(mNames[c]);
+        for (std::size_t f = 0; f < fields.size(); ++f)
+            if (fields[f] == name)
+                mPositions[c] = static_cast<int>(f);
+    }
+}
+
+void Record::fail(const QString& what) const {
+    throw FormatError(QStringLiteral("%1, line %2: %3").arg(mFile).arg(mLine).arg(what), mFile, mLine);
+}
+
+std::string_view Record::field(std::size_t column) const {
+    const int pos = mColumns[column];
+    if (pos < 0) {
+        if (mColumns.hasHeader())
+            fail(QStringLiteral("column %1 is missing from the header on line %2")
+                     .arg(QString::fromLatin1(mColumns.name(column)))
+                     .arg(mColumns.headerLine()));
+        fail(QStringLiteral("column %1 is missing (no header line before this one)")
+                 .arg(QString::fromLatin1(mColumns.name(column))));
+    }
+    if (static_cast<std::size_t>(pos) >= mFields.size())
+        fail(QStringLiteral("column %1 (field %2) is missing: the line has %3 field(s)")
+                 .arg(QString::fromLatin1(mColumns.name(column)))
+                 .arg(pos + 1)
+                 .arg(mFields.size()));
+    return mFields[static_cast<std::size_t>(pos)];
+}
+
+std::string_view Record::fieldOr(std::size_t column, std::string_view fallback) const {
+    const int pos = mColumns[column];
+    if (pos < 0 || static_cast<std::size_t>(pos) >= mFields.size())
+        return fallback;
+    return mFields[static_cast<std::size_t>(pos)];
+}
+
+static QString quoted(std::string_view s) {
+    return QStringLiteral("\"") + toQString(s) + QStringLiteral("\"");
+}
+
+float Record::single(std::size_t column) const {
+    const std::string_view text = field(column);
+    const auto v = parseSingle(text);
+    if (!v)
+        fail(QStringLiteral("column %1: %2 is not a number")
+                 .arg(QString::fromLatin1(mColumns.name(column)), quoted(text)));
+    return *v;
+}
+
+double Record::number(std::size_t column) const {
+    const std::string_view text = field(column);
+    const auto v = parseDouble(text);
+    if (!v)
+        fail(QStringLiteral("column %1: %2 is not a number")
+                 .arg(QString::fromLatin1(mColumns.name(column)), quoted(text)));
+    return *v;
+}
+
+std::int32_t Record::whole(std::size_t column) const {
+    const std::string_view text = field(column);
+    const auto v = parseWhole(text);
+    if (!v)
+        fail(QStringLiteral("column %1: %2 is not a whole number in range")
+                 .arg(QString::fromLatin1(mColumns.name(column)), quoted(text)));
+    return *v;
+}
+
+} // namespace parvix

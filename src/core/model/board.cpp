@@ -1,0 +1,146 @@
+#include "board.h"
+
+#include "../errors.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace parvix {
+
+// --- ComponentList ---
+
+Index ComponentList::find(std::string_view designator) const {
+    const auto it = mIndex.find(designator);
+    return it == mIndex.end() ? kNone : it->second;
+}
+
+Index ComponentList::add(std::string designator, TComPoint comp) {
+    const auto pos = static_cast<Index>(mComps.size());
+    const auto [it, inserted] = mIndex.emplace(designator, pos);
+    if (!inserted && mSorted)
+        throw Error(QStringLiteral("Duplicate designator %1 in the component list")
+                        .arg(toQString(designator)));
+    mNames.push_back(std::move(designator));
+    mComps.push_back(std::move(comp));
+    return pos;
+}
+
+std::vector<Index> ComponentList::order() const {
+    std::vector<Index> idx(mComps.size());
+    std::iota(idx.begin(), idx.end(), 0);
+    if (mSorted)
+        std::sort(idx.begin(), idx.end(), [this](Index a, Index b) {
+            return compareText(mNames[static_cast<std::size_t>(a)],
+                               mNames[static_cast<std::size_t>(b)]) < 0;
+        });
+    return idx;
+}
+
+void ComponentList::makeUnsorted() {
+    if (!mSorted)
+        return;
+    const std::vector<Index> idx = order();
+    std::vector<std::string> names;
+    std::vector<TComPoint> comps;
+    names.reserve(idx.size());
+    comps.reserve(idx.size());
+    mIndex.clear();
+    for (Index i : idx) {
+        mIndex.emplace(mNames[static_cast<std::size_t>(i)], static_cast<Index>(names.size()));
+        names.push_back(std::move(mNames[static_cast<std::size_t>(i)]));
+        comps.push_back(std::move(mComps[static_cast<std::size_t>(i)]));
+    }
+    mNames = std::move(names);
+    mComps = std::move(comps);
+    mSorted = false;
+}
+
+void ComponentList::rename(Index i, std::string designator) {
+    auto& current = mNames.at(static_cast<std::size_t>(i));
+    const auto it = mIndex.find(current);
+    if (it != mIndex.end() && it->second == i)
+        mIndex.erase(it);
+    mIndex.emplace(designator, i);
+    current = std::move(designator);
+}
+
+void ComponentList::clear() {
+    mNames.clear();
+    mComps.clear();
+    mIndex.clear();
+    mSorted = true;
+}
+
+// --- Board ---
+
+Board::Board() {
+    reset();
+}
+
+void Board::reset() {
+    NetList.clear();
+    NetIndex.clear();
+    CompList.clear();
+    PadStackList.clear();
+    LayerNameList.clear();
+    LayerList.clear();
+    FreeLines = kNone;
+    BoardOutline.clear();
+    LayerCount = 2;
+    BoardMin = {1e9f, 1e9f};
+    BoardMax = {-1e9f, -1e9f};
+    OutlineMin = {1e9f, 1e9f};
+    OutlineMax = {-1e9f, -1e9f};
+    ValuesHidden = false;
+    NeutralFileRead = false;
+    NeuFileName.clear();
+    NeuContainerPath.clear();
+    BomFileName.clear();
+    BomContainerPath.clear();
+    // Give the memory back: a big board's stores run to hundreds of megabytes.
+    std::vector<TPinPoint>().swap(PinStore);
+    std::vector<TViaPoint>().swap(ViaStore);
+    std::vector<TLinePoint>().swap(LineStore);
+}
+
+Index Board::addNet(std::string name) {
+    const auto pos = static_cast<Index>(NetList.size());
+    NetIndex.add(name, pos);
+    NetList.push_back(TNetPoint{std::move(name)});
+    return pos;
+}
+
+Index Board::addPin(TPinPoint pin) {
+    const auto pos = static_cast<Index>(PinStore.size());
+    TNetPoint& net = NetList.at(static_cast<std::size_t>(pin.Net));
+    pin.Next = net.Pins;
+    net.Pins = pos;
+    PinStore.push_back(std::move(pin));
+    return pos;
+}
+
+Index Board::addVia(TViaPoint via) {
+    const auto pos = static_cast<Index>(ViaStore.size());
+    TNetPoint& net = NetList.at(static_cast<std::size_t>(via.Net));
+    via.Next = net.Vias;
+    net.Vias = pos;
+    ViaStore.push_back(via);
+    return pos;
+}
+
+Index Board::addLine(Index& head, TLinePoint line) {
+    const auto pos = static_cast<Index>(LineStore.size());
+    line.Next = head;
+    head = pos;
+    LineStore.push_back(line);
+    return pos;
+}
+
+Index Board::countLines(Index head) const {
+    Index n = 0;
+    for (Index i = head; i != kNone; i = LineStore[static_cast<std::size_t>(i)].Next)
+        ++n;
+    return n;
+}
+
+} // namespace parvix

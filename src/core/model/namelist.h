@@ -1,0 +1,95 @@
+#pragma once
+
+/// @brief Name-keyed lists of the board model. Every look-up ignores letter case (see text.h);
+/// positions are 32-bit and stable: entries are only ever appended, and a list is emptied whole.
+
+#include "text.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace parvix {
+
+using Index = std::int32_t;
+inline constexpr Index kNone = -1;
+
+namespace detail {
+struct FoldHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const noexcept;
+};
+struct FoldEqual {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const noexcept {
+        return sameText(a, b);
+    }
+};
+using FoldMap = std::unordered_map<std::string, Index, FoldHash, FoldEqual>;
+} // namespace detail
+
+/// @brief An unsorted list of names in insertion order. `indexOf` finds the first entry equal
+/// ignoring letter case; adding a name that is already there appends a second entry, which
+/// `indexOf` never returns (callers that want unique names test first).
+class NameList {
+public:
+    Index size() const noexcept { return static_cast<Index>(mNames.size()); }
+    bool empty() const noexcept { return mNames.empty(); }
+    const std::string& name(Index i) const { return mNames.at(static_cast<std::size_t>(i)); }
+    const std::string& operator[](Index i) const { return name(i); }
+    Index indexOf(std::string_view name) const;
+    bool contains(std::string_view name) const { return indexOf(name) != kNone; }
+    Index add(std::string name);
+    void clear();
+
+    auto begin() const { return mNames.begin(); }
+    auto end() const { return mNames.end(); }
+
+protected:
+    std::vector<std::string> mNames;
+    detail::FoldMap mIndex;
+};
+
+/// @brief A `NameList` whose entries carry a record each.
+template <class T> class NamedList : public NameList {
+public:
+    Index add(std::string name, T value) {
+        mValues.push_back(std::move(value));
+        return NameList::add(std::move(name));
+    }
+    T& operator[](Index i) { return mValues.at(static_cast<std::size_t>(i)); }
+    const T& operator[](Index i) const { return mValues.at(static_cast<std::size_t>(i)); }
+    T& value(Index i) { return (*this)[i]; }
+    const T& value(Index i) const { return (*this)[i]; }
+    void clear() {
+        NameList::clear();
+        mValues.clear();
+    }
+    const std::vector<T>& values() const { return mValues; }
+    std::vector<T>& values() { return mValues; }
+
+private:
+    std::vector<T> mValues;
+};
+
+/// @brief The net index: net name to position in the net list, duplicates ignored. Its order is
+/// the names sorted ignoring letter case; `sortedNets()` gives that order.
+class NetNameIndex {
+public:
+    /// Adds name -> net unless the name is there already; returns the net the name maps to.
+    Index add(std::string_view name, Index net);
+    Index find(std::string_view name) const;
+    Index size() const noexcept { return static_cast<Index>(mMap.size()); }
+    /// Net positions in the index's sorted order.
+    const std::vector<Index>& sortedNets() const;
+    void clear();
+
+private:
+    detail::FoldMap mMap;
+    mutable std::vector<Index> mSorted;
+    mutable bool mSortedValid = false;
+};
+
+} // namespace parvix

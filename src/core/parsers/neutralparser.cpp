@@ -1,0 +1,147 @@
+#include "neutralparser.h"
+
+#include "../errors.h"
+#include "../io/linereader.h"
+#include "../io/table.h"
+#include "../load/interaction.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace parvix {
+
+const std::vector<const char*>& neutralColumnNames() {
+    static const std::vector<const char*> names = {
+        "A", "NET_NAME", "PIN_NUMBER_SORT", "CLASS", "REFDES", "SYM_TYPE", "SYM_NAME", "SYM_X",
+        "SYM_Y", "SYM_ROTATE", "SYM_MIRROR", "PIN_NAME", "PIN_NUMBER", "PIN_X", "PIN_Y",
+        "PIN_EDITED", "PAD_STACK_NAME", "VIA_X", "VIA_Y", "PIN_ROTATION", "TEST_POINT",
+        "NET_PROBE_NUMBER", "GRAPHIC_DATA_NAME", "GRAPHIC_DATA_1", "GRAPHIC_DATA_2",
+        "GRAPHIC_DATA_3", "GRAPHIC_DATA_4"};
+    return names;
+}
+
+namespace {
+
+const QString kValuesQuestion =
+    QStringLiteral("Component values and part numbers are most probably not valid. Show them?");
+
+/// Net position for a name; a new name appends a net.
+Index netFor(Board& board, std::string_view name) {
+    const Index net = board.findNet(name);
+    return net != kNone ? net : board.addNet(std::string(name));
+}
+
+class BusyGuard {
+public:
+    explicit BusyGuard(Interaction& ui) : mUi(ui) {}
+    ~BusyGuard() { mUi.setBusy(false); }
+    BusyGuard(const BusyGuard&) = delete;
+    BusyGuard& operator=(const BusyGuard&) = delete;
+
+private:
+    Interaction& mUi;
+};
+
+} // namespace
+
+void parseNeutral(Board& board, const NeutralInput& input, Interaction& ui) {
+    BusyGuard normalPointerAtEnd(ui);
+    board.NeutralFileRead = false;
+    ui.clearPinReferences();
+    ui.setMainCaption(QStringLiteral("Kestrin Layout Viewer"));
+
+    if (!QFileInfo::exists(input.containerPath))
+        throw FileError(QStringLiteral("File not found: ") + input.containerPath,
+                        input.containerPath);
+
+    TaaReadTextFilter reader(input.stream);
+
+    board.ValuesHidden = false;
+    if (input.bomName.isEmpty() && !ui.confirm(kValuesQuestion))
+        board.ValuesHidden = true;
+    ui.setViewBomEnabled(!board.ValuesHidden);
+
+    ColumnMap columns(neutralColumnNames());
+    std::vector<std::string_view> fields;
+    splitFields(reader.ReadLine(), fields);
+    columns.mapHeader(fields, reader.lineNumber());
+
+    board.BoardMax = {-1e9f, -1e9f};
+    board.BoardMin = {1e9f, 1e9f};
+
+    const QString& file = input.fileName.isEmpty() ? input.containerPath : input.fileName;
+    const bool hasPinRotation = columns.present(kNeuPinRotation);
+    const bool hasSymRotate = columns.present(kNeuSymRotate);
+    const bool hasSymMirror = columns.present(kNeuSymMirror);
+    std::string pinName;
+
+    do {
+        const std::string& line = reader.ReadLine();
+        splitFields(line, fields);
+        const Record rec(file, reader.lineNumber(), fields, columns);
+        if (rec.field(kNeuA) != "S")
+            continue;
+        const std::string_view cls = rec.field(kNeuClass);
+
+        if (cls == "VIA CLASS") {
+            // Every field first, so that a bad record leaves nothing half-linked behind.
+            const std::string_view padStack = rec.field(kNeuPadStackName);
+            TViaPoint via;
+            via.X = rec.single(kNeuViaX);
+            via.Y = rec.single(kNeuViaY);
+            const std::string_view netName = rec.field(kNeuNetName);
+            via.PadStackIndex = board.PadStackList.indexOf(padStack);
+            if (via.PadStackIndex == kNone)
+                via.PadStackIndex = board.PadStackList.add(std::string(padStack), TPadStackInfo{});
+            via.Net = netFor(board, netName);
+            board.addVia(via);
+        }
+
+        if (cls == "PIN" && !rec.field(kNeuPinNumber).empty()) {
+            TPinPoint pin;
+            const std::string_view refdes = rec.field(kNeuRefdes);
+            const std::string_view number = rec.field(kNeuPinNumber);
+            pinName.assign(refdes);
+            pinName += '-';
+            pinName += number;
+            pin.X = rec.single(kNeuPinX);
+            pin.Y = rec.single(kNeuPinY);
+            const std::int32_t side =
+                !hasSymMirror ? 0 : (rec.field(kNeuSymMirror) == "YES" ? 999 : 1);
+            pin.FirstLayer = side;
+            pin.LastLayer = side;
+            pin.SymRotation = hasSymRotate ? rec.whole(kNeuSymRotate) : 0;
+            if (hasPinRotation) {
+                pin.PadAngle = rec.whole(kNeuPinRotation);
+            } else if (rec.field(kNeuGraphicDataName) == "FIG_RECTANGLE") {
+                const double d3 = rec.number(kNeuGraphicData3);
+                const double d4 = rec.number(kNeuGraphicData4);
+                pin.PadAngle = d4 > d3 ? -90 : -180;
+            } else {
+                pin.PadAngle = -180;
+            }
+            pin.PadStackName.assign(rec.field(kNeuPadStackName));
+            const std::string_view netName = rec.field(kNeuNetName);
+            pin.PinName = pinName;
+
+            board.BoardMax.x = std::max(board.BoardMax.x, pin.X);
+            board.BoardMin.x = std::min(board.BoardMin.x, pin.X);
+            board.BoardMax.y = std::max(board.BoardMax.y, pin.Y);
+            board.BoardMin.y = std::min(board.BoardMin.y, pin.Y);
+            pin.Net = netFor(board, netName);
+            board.addPin(std::move(pin));
+        }
+    } while (!reader.AtEnd());
+
+    board.NeutralFileRead = true;
+
+    std::vector<std::string> names;
+    const auto& sorted = board.NetIndex.sortedNets();
+    names.reserve(sorted.size());
+    for (Index net : sorted)
+        names.push_back(board.NetList[static_cast<std::size_t>(net)].Name);
+    ui.setNetNames(names);
+}
+
+} // namespace parvix

@@ -1,0 +1,44 @@
+#pragma once
+
+/// @brief Reader of the neutral table: nets with their pins and vias, the net index, pad-stack
+/// placeholders for vias, the pin extents and whether part values are shown.
+
+#include "../io/bytestream.h"
+#include "../model/board.h"
+
+#include <QString>
+
+namespace parvix {
+
+class Interaction;
+
+/// What the neutral reader needs of an input set.
+struct NeutralInput {
+    /// The archive, or the neutral file's full path: tested for existence.
+    QString containerPath;
+    /// The neutral member or file name, used in error messages.
+    QString fileName;
+    /// The open neutral stream (not owned); null gives the line reader's error.
+    ByteStream* stream = nullptr;
+    /// The chosen bill of materials; empty when none.
+    QString bomName;
+};
+
+/// Column order of the neutral table, as the reader locates them.
+enum NeutralColumn : std::size_t {
+    kNeuA, kNeuNetName, kNeuPinNumberSort, kNeuClass, kNeuRefdes, kNeuSymType, kNeuSymName,
+    kNeuSymX, kNeuSymY, kNeuSymRotate, kNeuSymMirror, kNeuPinName, kNeuPinNumber, kNeuPinX,
+    kNeuPinY, kNeuPinEdited, kNeuPadStackName, kNeuViaX, kNeuViaY, kNeuPinRotation,
+    kNeuTestPoint, kNeuNetProbeNumber, kNeuGraphicDataName, kNeuGraphicData1, kNeuGraphicData2,
+    kNeuGraphicData3, kNeuGraphicData4, kNeuColumnCount
+};
+
+/// The 27 column names of the neutral table, in the order above.
+const std::vector<const char*>& neutralColumnNames();
+
+/// Reads the neutral table into a freshly reset board. Throws parvix::Error subclasses on a
+/// missing file ("File not found: " + path), a missing stream, a missing column, a short line or
+/// a number that does not convert; records read before the error stay in the board.
+void parseNeutral(Board& board, const NeutralInput& input, Interaction& ui);
+
+} // namespace parvix

@@ -1,0 +1,110 @@
+#include "core/errors.h"
+#include "core/io/table.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cmath>
+
+using namespace parvix;
+
+namespace {
+
+std::vector<std::string> split(std::string_view line) {
+    std::vector<std::string_view> f;
+    splitFields(line, f);
+    return {f.begin(), f.end()};
+}
+
+TEST(SplitFields, FollowsTheTableRules) {
+    using V = std::vector<std::string>;
+    EXPECT_EQ(split(""), V{});
+    EXPECT_EQ(split("a"), V{"a"});
+    EXPECT_EQ(split("a!"), V{"a"});         // a trailing "!" adds no empty field
+    EXPECT_EQ(split("a!!"), (V{"a", ""}));  // ...but only one is dropped
+    EXPECT_EQ(split("!"), V{""});
+    EXPECT_EQ(split("!a"), (V{"", "a"}));
+    EXPECT_EQ(split("a!!b"), (V{"a", "", "b"}));
+    EXPECT_EQ(split(" a ! b "), (V{" a ", " b "})); // no trimming
+}
+
+struct NumberCase {
+    const char* text;
+    std::optional<double> value;
+};
+
+TEST(Numbers, ConvertWithPointWhateverTheLocale) {
+    std::setlocale(LC_ALL, "de_DE.UTF-8"); // harmless when missing
+    const NumberCase cases[] = {
+        {"1.5", 1.5},   {"-2.25", -2.25}, {"+3", 3.0},  {" 4 ", 4.0},  {".5", 0.5},
+        {"5.", 5.0},    {"1e3", 1000.0},  {"1E-2", 0.01}, {"", {}},    {" ", {}},
+        {"1,5", {}},    {"abc", {}},      {"1.2.3", {}}, {"inf", {}},  {"nan", {}},
+        {"0x10", {}},   {"1e", {}},       {"--1", {}},  {"1e400", {}}, {"1e-400", 0.0},
+    };
+    for (const auto& c : cases) {
+        const auto got = parseDouble(c.text);
+        ASSERT_EQ(got.has_value(), c.value.has_value()) << c.text;
+        if (got) {
+            EXPECT_DOUBLE_EQ(*got, *c.value) << c.text;
+        }
+    }
+    std::setlocale(LC_ALL, "C");
+}
+
+TEST(Numbers, SinglesAreThirtyTwoBit) {
+    EXPECT_EQ(parseSingle("1234.56"), 1234.56f);
+    EXPECT_FALSE(parseSingle("1e39").has_value()); // beyond the float range
+}
+
+TEST(Numbers, WholeNumbersRoundHalfToEven) {
+    const std::pair<const char*, int> cases[] = {{"89.5", 90}, {"90.5", 90}, {"270.0", 270},
+                                                 {"0.5", 0},   {"1.5", 2},   {"-2.5", -2},
+                                                 {"-0.4", 0},  {"2.500001", 3}};
+    for (const auto& [text, want] : cases)
+        EXPECT_EQ(parseWhole(text), want) << text;
+    EXPECT_FALSE(parseWhole("3e10").has_value());
+    EXPECT_FALSE(parseWhole("x").has_value());
+}
+
+TEST(ColumnMap, ExactNamesLastDuplicateWinsAbsentIsMinusOne) {
+    ColumnMap map({"A", "X", "Y", "Z"});
+    std::vector<std::string_view> header;
+    splitFields("A!X!y!X!Y!", header);
+    map.mapHeader(header, 1);
+    EXPECT_EQ(map[0], 0);
+    EXPECT_EQ(map[1], 3);
+    EXPECT_EQ(map[2], 4);  // "y" does not count for "Y"
+    EXPECT_EQ(map[3], -1);
+}
+
+TEST(Record, ErrorsNameFileLineAndColumn) {
+    ColumnMap map({"A", "CLASS", "PIN_X"});
+    std::vector<std::string_view> header;
+    splitFields("A!PIN_X!", header);
+    map.mapHeader(header, 1);
+    const QString file = "board.RTE";
+
+    std::vector<std::string_view> fields;
+    splitFields("S!abc!", fields);
+    const Record rec(file, 7, fields, map);
+    const auto message = [&](auto f) {
+        try {
+            f();
+        } catch (const FormatError& e) {
+            EXPECT_EQ(e.line(), 7);
+            return e.message().toStdString();
+        }
+        return std::string("(no error)");
+    };
+    EXPECT_EQ(message([&] { rec.field(1); }),
+              "board.RTE, line 7: column CLASS is missing from the header on line 1");
+    EXPECT_EQ(message([&] { rec.single(2); }), "board.RTE, line 7: column PIN_X: \"abc\" is not a number");
+
+    std::vector<std::string_view> shortFields;
+    splitFields("S", shortFields);
+    const Record shortRec(file, 8, shortFields, map);
+    EXPECT_THROW(shortRec.field(2), FormatError);
+    EXPECT_EQ(shortRec.fieldOr(2, "dflt"), "dflt");
+}
+
+} // namespace

@@ -1,0 +1,150 @@
+#include "core/errors.h"
+#include "core/model/board.h"
+
+#include <gtest/gtest.h>
+
+using namespace parvix;
+
+namespace {
+
+std::vector<std::string> pinNames(const Board& b, Index net) {
+    std::vector<std::string> out;
+    for (const TPinPoint& p : b.pinsOf(b.NetList[static_cast<std::size_t>(net)]))
+        out.push_back(p.PinName);
+    return out;
+}
+
+TEST(Board, ListsWalkNewestFirstAndNetsInOrderOfAppearance) {
+    Board b;
+    const Index gnd = b.addNet("GND");
+    const Index vcc = b.addNet("VCC");
+    for (const char* name : {"U1-1", "U1-2", "U1-3"}) {
+        TPinPoint p;
+        p.Net = gnd;
+        p.PinName = name;
+        b.addPin(p);
+    }
+    TViaPoint v1{.Net = vcc, .X = 1};
+    TViaPoint v2{.Net = vcc, .X = 2};
+    b.addVia(v1);
+    b.addVia(v2);
+
+    EXPECT_EQ(pinNames(b, gnd), (std::vector<std::string>{"U1-3", "U1-2", "U1-1"}));
+    EXPECT_TRUE(b.pinsOf(b.NetList[static_cast<std::size_t>(vcc)]).empty());
+    std::vector<float> xs;
+    for (const auto& v : b.viasOf(b.NetList[static_cast<std::size_t>(vcc)]))
+        xs.push_back(v.X);
+    EXPECT_EQ(xs, (std::vector<float>{2, 1}));
+
+    std::vector<std::string> walked;
+    b.forEachPin([&](const TPinPoint& p) { walked.push_back(p.PinName); });
+    EXPECT_EQ(walked, (std::vector<std::string>{"U1-3", "U1-2", "U1-1"}));
+}
+
+TEST(Board, NetIndexIgnoresCaseKeepsFirstSpellingAndSortsIgnoringCase) {
+    Board b;
+    b.addNet("gnd");
+    b.addNet("Alpha");
+    b.addNet("beta");
+    EXPECT_EQ(b.findNet("GND"), 0);
+    EXPECT_EQ(b.findNet("ALPHA"), 1);
+    EXPECT_EQ(b.findNet("nope"), kNone);
+    std::vector<std::string> sorted;
+    for (Index n : b.NetIndex.sortedNets())
+        sorted.push_back(b.NetList[static_cast<std::size_t>(n)].Name);
+    EXPECT_EQ(sorted, (std::vector<std::string>{"Alpha", "beta", "gnd"}));
+}
+
+TEST(Board, LineListsAreSeparateHeadsIntoOneStore) {
+    Board b;
+    const Index net = b.addNet("N");
+    b.addLine(b.NetList[0].Lines, TLinePoint{.X1 = 1});
+    b.addLine(b.FreeLines, TLinePoint{.X1 = 2});
+    b.addLine(b.NetList[static_cast<std::size_t>(net)].Lines, TLinePoint{.X1 = 3});
+    std::vector<float> xs;
+    for (const auto& l : b.lines(b.NetList[0].Lines))
+        xs.push_back(l.X1);
+    EXPECT_EQ(xs, (std::vector<float>{3, 1}));
+    EXPECT_EQ(b.countLines(b.FreeLines), 1);
+}
+
+TEST(ComponentList, SortedWhileLoadingThenPositionsFixed) {
+    ComponentList list;
+    const Index r10 = list.add("R10", TComPoint{.X = 10});
+    list.add("c2", TComPoint{.X = 2});
+    list.add("U1", TComPoint{.X = 1});
+    EXPECT_TRUE(list.sorted());
+    EXPECT_EQ(list.find("r10"), r10);
+    EXPECT_THROW(list.add("r10", {}), Error); // duplicates are refused while sorted
+
+    std::vector<std::string> order;
+    for (Index i : list.order())
+        order.push_back(list.name(i));
+    EXPECT_EQ(order, (std::vector<std::string>{"c2", "R10", "U1"}));
+
+    list.makeUnsorted();
+    EXPECT_FALSE(list.sorted());
+    EXPECT_EQ(list.name(0), "c2");
+    EXPECT_EQ(list[1].X, 10);
+    EXPECT_EQ(list.find("u1"), 2);
+
+    list.rename(1, "A5"); // positions stay; the list does not re-sort
+    EXPECT_EQ(list.find("A5"), 1);
+    EXPECT_EQ(list.find("R10"), kNone);
+    EXPECT_EQ(list.order(), (std::vector<Index>{0, 1, 2}));
+
+    list.clear();
+    EXPECT_TRUE(list.sorted());
+    EXPECT_TRUE(list.empty());
+}
+
+TEST(Board, ResetEmptiesEverything) {
+    Board b;
+    b.addNet("N");
+    TPinPoint p;
+    p.Net = 0;
+    b.addPin(p);
+    b.CompList.add("U1", {});
+    b.CompList.makeUnsorted();
+    b.PadStackList.add("VIA", {});
+    b.LayerNameList.add("TOP");
+    b.LayerList.add("ETCH-TOP", {});
+    b.addLine(b.FreeLines, {});
+    b.BoardOutline.push_back({});
+    b.LayerCount = 6;
+    b.BoardMin = {0, 0};
+    b.ValuesHidden = true;
+    b.NeuFileName = "x";
+
+    b.reset();
+    EXPECT_TRUE(b.NetList.empty());
+    EXPECT_EQ(b.NetIndex.size(), 0);
+    EXPECT_TRUE(b.PinStore.empty());
+    EXPECT_TRUE(b.CompList.empty());
+    EXPECT_TRUE(b.CompList.sorted());
+    EXPECT_TRUE(b.PadStackList.empty());
+    EXPECT_TRUE(b.LayerNameList.empty());
+    EXPECT_TRUE(b.LayerList.empty());
+    EXPECT_EQ(b.FreeLines, kNone);
+    EXPECT_TRUE(b.BoardOutline.empty());
+    EXPECT_EQ(b.LayerCount, 2);
+    EXPECT_EQ(b.BoardMin, (PointF{1e9f, 1e9f}));
+    EXPECT_EQ(b.BoardMax, (PointF{-1e9f, -1e9f}));
+    EXPECT_FALSE(b.ValuesHidden);
+    EXPECT_TRUE(b.NeuFileName.isEmpty());
+}
+
+TEST(NameList, FirstEntryOfANameIsTheOneFound) {
+    NameList l;
+    l.add("TOP");
+    l.add("top");
+    EXPECT_EQ(l.size(), 2);
+    EXPECT_EQ(l.indexOf("Top"), 0);
+    Board b;
+    b.LayerNameList.add("TOP");
+    b.LayerNameList.add("BOTTOM");
+    EXPECT_EQ(b.copperLayerOf("bottom"), 2);
+    EXPECT_EQ(b.copperLayerOf("MASK"), 0);
+}
+
+} // namespace

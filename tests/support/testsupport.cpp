@@ -1,0 +1,48 @@
+#include "testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdlib>
+#include <stdexcept>
+
+namespace parvix::test {
+
+bool ScriptedInteraction::confirm(const QString& question) {
+    questions << question;
+    if (answers.empty())
+        return defaultAnswer;
+    const bool a = answers.front();
+    answers.pop_front();
+    return a;
+}
+
+std::unique_ptr<MemoryStream> streamOf(const std::string& bytes) {
+    return std::make_unique<MemoryStream>(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+}
+
+QString dataPath(const QString& relative) {
+    const char* root = std::getenv("PARVIX_TEST_DATA");
+    if (!root)
+        throw std::runtime_error("PARVIX_TEST_DATA is not set (run the tests through ctest)");
+    return QDir(QString::fromLocal8Bit(root)).filePath(relative);
+}
+
+QString writeFile(const QString& path, const std::string& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw std::runtime_error("cannot write " + path.toStdString());
+    f.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    return path;
+}
+
+std::string readFile(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read " + path.toStdString());
+    return f.readAll().toStdString();
+}
+
+} // namespace parvix::test

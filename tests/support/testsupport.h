@@ -1,0 +1,56 @@
+#pragma once
+
+/// @brief Shared helpers for the tests: scripted user interaction, streams over strings, fixture
+/// paths and temporary folders.
+
+#include "core/io/bytestream.h"
+#include "core/load/interaction.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace parvix::test {
+
+/// Answers questions from a script (Yes when the script is used up, unless told otherwise) and
+/// records everything the load showed or set.
+class ScriptedInteraction : public Interaction {
+public:
+    std::deque<bool> answers;
+    bool defaultAnswer = true;
+
+    QStringList questions;
+    QStringList messages;
+    QStringList captions;
+    std::vector<bool> viewBomEnabled;
+    std::vector<std::string> netNames;
+    int pinReferenceClears = 0;
+    int busyOn = 0;
+    int busyOff = 0;
+
+    bool confirm(const QString& question) override;
+    void information(const QString& message) override { messages << message; }
+    void setMainCaption(const QString& caption) override { captions << caption; }
+    void setViewBomEnabled(bool enabled) override { viewBomEnabled.push_back(enabled); }
+    void setNetNames(const std::vector<std::string>& names) override { netNames = names; }
+    void clearPinReferences() override { ++pinReferenceClears; }
+    void setBusy(bool busy) override { ++(busy ? busyOn : busyOff); }
+};
+
+/// A memory stream over the bytes of a string.
+std::unique_ptr<MemoryStream> streamOf(const std::string& bytes);
+
+/// Path of a file under tests/data.
+QString dataPath(const QString& relative);
+
+/// Writes bytes to a file (creating folders); returns its path.
+QString writeFile(const QString& path, const std::string& bytes);
+
+/// Reads a whole file.
+std::string readFile(const QString& path);
+
+} // namespace parvix::test

@@ -1,0 +1,54 @@
+#pragma once
+
+/// @brief Synthetic board generator: writes a layout of any size as the exported "!"-tables the
+/// viewer reads (neutral, layer, pad, wiring and graphics, symbol, component, bill of materials).
+/// Deterministic for a seed; coordinates in mils; CR LF line ends like real exports.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace parvix::gen {
+
+/// The three ways a layout's neutral table is named; the companions follow its name.
+enum class Naming {
+    Rte,    ///< board.RTE with board.brd, board.pad, board.sym
+    RteTxt, ///< board_rte.txt with board_brd.txt, board_pad.txt, board_sym.txt
+    Pins,   ///< pins.txt with layers.txt, pads.txt, geoms.txt, comps.txt, props.txt
+};
+
+struct Options {
+    std::uint64_t seed = 1;
+    int layers = 4;           ///< copper layers, 1..99
+    int parts = 40;
+    int pins = 160;           ///< total pins over all parts (at least one per part)
+    int vias = 60;
+    std::int64_t lines = 600; ///< etch lines and arcs over all copper layers
+    Naming naming = Naming::RteTxt;
+    std::string base = "board"; ///< file stem for the Rte and RteTxt forms
+    bool bom = true;            ///< also write "<base>.BOM"
+};
+
+/// One generated table: its file or member name and its bytes.
+struct File {
+    std::string name;
+    std::string bytes;
+};
+
+/// Name of the neutral table for the options' naming form.
+std::string neutralName(const Options& o);
+
+/// Generates every table of the layout in memory.
+std::vector<File> generate(const Options& o);
+
+/// Generates every table and hands each one to `sink` as it is finished (keeps at most one table
+/// in memory).
+void generate(const Options& o, const std::function<void(const File&)>& sink);
+
+/// Writes the layout's tables into a folder (created when missing). Returns the neutral file's
+/// path.
+std::string writeFolder(const Options& o, const std::string& folder);
+
+} // namespace parvix::gen
