@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <cstdlib>
 #include <stdexcept>
 
 namespace parvix::test {
@@ -23,10 +22,7 @@ std::unique_ptr<MemoryStream> streamOf(const std::string& bytes) {
 }
 
 QString dataPath(const QString& relative) {
-    const char* root = std::getenv("PARVIX_TEST_DATA");
-    if (!root)
-        throw std::runtime_error("PARVIX_TEST_DATA is not set (run the tests through ctest)");
-    return QDir(QString::fromLocal8Bit(root)).filePath(relative);
+    return QDir(QStringLiteral(PARVIX_TEST_DATA_DIR)).filePath(relative);
 }
 
 QString writeFile(const QString& path, const std::string& bytes) {
