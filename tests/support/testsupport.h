@@ -31,6 +31,8 @@ public:
     int pinReferenceClears = 0;
     int busyOn = 0;
     int busyOff = 0;
+    QStringList progressTexts;
+    int progressHidden = 0;
 
     bool confirm(const QString& question) override;
     void information(const QString& message) override { messages << message; }
@@ -39,6 +41,8 @@ public:
     void setNetNames(const std::vector<std::string>& names) override { netNames = names; }
     void clearPinReferences() override { ++pinReferenceClears; }
     void setBusy(bool busy) override { ++(busy ? busyOn : busyOff); }
+    void showProgress(const QString& text) override { progressTexts << text; }
+    void hideProgress() override { ++progressHidden; }
 };
 
 /// A memory stream over the bytes of a string.

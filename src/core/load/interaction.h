@@ -30,6 +30,10 @@ public:
     virtual void clearPinReferences() {}
     /// Busy (true) or normal (false) pointer.
     virtual void setBusy(bool busy) { (void)busy; }
+    /// Shows the progress panel with a text such as "Analyzed 3000 geometrical elements".
+    virtual void showProgress(const QString& text) { (void)text; }
+    /// Hides the progress panel.
+    virtual void hideProgress() {}
 };
 
 } // namespace parvix

@@ -93,6 +93,9 @@ void Board::reset() {
     OutlineMax = {-1e9f, -1e9f};
     ValuesHidden = false;
     NeutralFileRead = false;
+    LayerPanel.clear();
+    WiringMatched = false;
+    Loading = false;
     NeuFileName.clear();
     NeuContainerPath.clear();
     BomFileName.clear();

@@ -122,6 +122,13 @@ struct TOutlinePoint {
     float Y = 0.0f;
 };
 
+/// One entry of the additional-layers list: its text ("CLASS-SUBCLASS", after the wiring reader's
+/// closing pass possibly "* Layer n = CLASS-SUBCLASS" or "* CLASS-SUBCLASS") and its graphic layer.
+struct LayerPanelItem {
+    std::string Text = {};
+    Index Layer = kNone; ///< position in LayerList
+};
+
 /// @brief Walks one linked list of a store: `for (auto& pin : board.pinsOf(net))`.
 template <class Store> class LinkedList {
 public:
@@ -227,6 +234,12 @@ public:
     bool ValuesHidden = false;
     /// Set when the neutral file was read to its end; the wiring reader only runs then.
     bool NeutralFileRead = false;
+    /// The additional-layers list in display order (rebuilt by the wiring reader).
+    std::vector<LayerPanelItem> LayerPanel;
+    /// Set by the wiring reader when a graphic layer matched a copper layer ("Wires" enabled).
+    bool WiringMatched = false;
+    /// Set while the wiring file is read; pointer handlers ignore the board meanwhile.
+    bool Loading = false;
 
     // --- names of what is open ---
     QString NeuFileName;      ///< neutral member or file name
