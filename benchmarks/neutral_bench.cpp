@@ -4,6 +4,7 @@
 #include "benchsupport.h"
 #include "boardgen.h"
 #include "core/io/bytestream.h"
+#include "core/io/linereader.h"
 #include "core/load/interaction.h"
 #include "core/model/board.h"
 #include "core/parsers/neutralparser.h"
@@ -45,6 +46,23 @@ void BM_LineCount(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
 }
 
+/// The same bytes read line by line through the program's line reader, doing nothing else.
+void BM_LineReaderCount(benchmark::State& state) {
+    const std::string& bytes = neutralBytes();
+    const QByteArray data(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    for (auto _ : state) {
+        parvix::MemoryStream stream(data);
+        parvix::TaaReadTextFilter reader(&stream);
+        long long n = 0;
+        while (!reader.AtEnd()) {
+            benchmark::DoNotOptimize(reader.ReadLine().size());
+            ++n;
+        }
+        benchmark::DoNotOptimize(n);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
+}
+
 void BM_NeutralParse(benchmark::State& state) {
     const std::string& bytes = neutralBytes();
     // The parser tests that its container exists; any existing file will do.
@@ -63,6 +81,7 @@ void BM_NeutralParse(benchmark::State& state) {
 }
 
 BENCHMARK(BM_LineCount)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LineReaderCount)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NeutralParse)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -14,16 +14,18 @@ namespace parvix {
 
 void splitFields(std::string_view line, std::vector<std::string_view>& fields) {
     fields.clear();
-    std::size_t start = 0;
-    while (start < line.size()) {
-        const std::size_t bang = line.find('!', start);
-        if (bang == std::string_view::npos) {
-            fields.push_back(line.substr(start));
-            return;
+    // Fields are short: a plain scan beats a library search per field.
+    const char* p = line.data();
+    const char* end = p + line.size();
+    const char* start = p;
+    for (; p != end; ++p) {
+        if (*p == '!') {
+            fields.emplace_back(start, static_cast<std::size_t>(p - start));
+            start = p + 1;
         }
-        fields.push_back(line.substr(start, bang - start));
-        start = bang + 1;
     }
+    if (start != end)
+        fields.emplace_back(start, static_cast<std::size_t>(end - start));
 }
 
 std::optional<double> parseDouble(std::string_view s) {

@@ -10,8 +10,14 @@
 
 namespace parvix {
 
+namespace detail {
+extern const unsigned char kFoldTable[256];
+}
+
 /// Lower-case one byte: ASCII letters and the letters of the Western 8-bit code page.
-char foldByte(char c) noexcept;
+inline char foldByte(char c) noexcept {
+    return static_cast<char>(detail::kFoldTable[static_cast<unsigned char>(c)]);
+}
 
 /// The case-folded copy of a name; two names are "the same ignoring letter case" when their folded
 /// forms are equal. Also the sort key of the name-sorted lists.

@@ -1,0 +1,114 @@
+// Full load of a big generated board against a plain line count of the same files.
+// Board: 20 copper layers, 30,000 parts, 120,000 pins, 60,000 vias, 1,500,000 etch elements
+// (about 220 MB of tables), written once to a temporary folder.
+//
+// Peak memory is not measured here (the generator's own buffers would count); measure it on the
+// command-line tool instead: /usr/bin/time -v parvix-cli info FOLDER/board_rte.txt
+
+#include "benchsupport.h"
+#include "boardgen.h"
+#include "core/io/bytestream.h"
+#include "core/load/interaction.h"
+#include "core/model/board.h"
+#include "core/parsers/layerreader.h"
+#include "core/parsers/neutralparser.h"
+#include "core/parsers/padreader.h"
+#include "core/parsers/wiringreader.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+class Silent : public parvix::Interaction {
+public:
+    bool confirm(const QString&) override { return true; }
+    void information(const QString&) override {}
+};
+
+struct BigBoard {
+    QTemporaryDir dir;
+    QStringList files;
+    qint64 bytes = 0;
+    BigBoard() {
+        parvix::gen::Options o;
+        o.seed = 11;
+        o.layers = 20;
+        o.parts = 30000;
+        o.pins = 120000;
+        o.vias = 60000;
+        o.lines = 1500000;
+        o.naming = parvix::gen::Naming::RteTxt;
+        parvix::gen::writeFolder(o, dir.path().toStdString());
+        for (const QString& name : QDir(dir.path()).entryList(QDir::Files)) {
+            files << dir.filePath(name);
+            bytes += QFileInfo(dir.filePath(name)).size();
+        }
+    }
+    QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+};
+
+const BigBoard& board() {
+    static const BigBoard b;
+    return b;
+}
+
+void BM_LineCountFiles(benchmark::State& state) {
+    const BigBoard& b = board();
+    std::vector<char> buffer(1 << 20);
+    for (auto _ : state) {
+        long long lines = 0;
+        for (const QString& f : b.files) {
+            parvix::FileStream s(f);
+            for (;;) {
+                const auto n = s.read(buffer.data(), static_cast<std::int64_t>(buffer.size()));
+                if (n <= 0)
+                    break;
+                lines += parvix::bench::countLines(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
+            }
+        }
+        benchmark::DoNotOptimize(lines);
+    }
+    state.SetBytesProcessed(state.iterations() * b.bytes);
+}
+
+void BM_LoadReaders(benchmark::State& state) {
+    const BigBoard& b = board();
+    Silent ui;
+    for (auto _ : state) {
+        parvix::Board model;
+        {
+            parvix::FileStream s(b.path("board_rte.txt"));
+            parvix::parseNeutral(model, {b.path("board_rte.txt"), "board_rte.txt", &s, "board.BOM"}, ui);
+        }
+        {
+            parvix::FileStream s(b.path("board_brd.txt"));
+            parvix::readLayerList(model, {b.path("board_brd.txt"), "board_brd.txt", &s});
+        }
+        {
+            parvix::FileStream s(b.path("board_pad.txt"));
+            parvix::readPadStacks(model, {b.path("board_pad.txt"), "board_pad.txt", &s});
+        }
+        {
+            parvix::FileStream s(b.path("board_sym.txt"));
+            parvix::WiringOptions o;
+            o.random = [](int n) { return n / 2; };
+            parvix::parseWIR(model, {b.path("board_sym.txt"), "board_sym.txt", &s}, ui, o);
+        }
+        benchmark::DoNotOptimize(model.LineStore.size());
+    }
+    state.SetBytesProcessed(state.iterations() * b.bytes);
+}
+
+BENCHMARK(BM_LineCountFiles)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_LoadReaders)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+BENCHMARK_MAIN();
