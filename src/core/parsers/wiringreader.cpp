@@ -114,11 +114,13 @@ void parseWIR(Board& board, const TableInput& input, Interaction& ui, const Wiri
         throw ReaderError(QStringLiteral("TaaReadFilter.Create: the stream cannot be nil"), __LINE__);
 
     // A rough reservation keeps the store from re-allocating on big tables.
-    board.LineStore.reserve(static_cast<std::size_t>(std::max<std::int64_t>(0, input.stream->size() / 160)));
+    board.LineStore.reserve(static_cast<std::size_t>(std::max<std::int64_t>(0, input.stream->size() / 100)));
 
     ColumnMap columns(wiringColumns());
     std::vector<std::string_view> fields;
     std::string key;
+    Index lastLayer = kNone;
+    std::string lastClass, lastSubclass;
     long long counted = 0;
     LineSplitter splitter(*input.stream);
     splitter.forEachLine([&](std::string_view line, int lineNumber) {
@@ -141,10 +143,16 @@ void parseWIR(Board& board, const TableInput& input, Interaction& ui, const Wiri
 
         const std::string_view cls = rec.field(kClass);
         const std::string_view subclass = rec.field(kSubclass);
-        key.assign(cls);
-        key += '-';
-        key += subclass;
-        Index layer = board.LayerList.indexOf(key);
+        // Rows come in runs of one layer: try the layer of the previous row first.
+        Index layer = kNone;
+        if (lastLayer != kNone && lastClass == cls && lastSubclass == subclass) {
+            layer = lastLayer;
+        } else {
+            key.assign(cls);
+            key += '-';
+            key += subclass;
+            layer = board.LayerList.indexOf(key);
+        }
         if (layer == kNone) {
             TLayerInfo info;
             if (cls == "ETCH") {
@@ -156,6 +164,9 @@ void parseWIR(Board& board, const TableInput& input, Interaction& ui, const Wiri
             layer = board.LayerList.add(key, info);
             board.LayerPanel.push_back(LayerPanelItem{key, layer});
         }
+        lastLayer = layer;
+        lastClass.assign(cls);
+        lastSubclass.assign(subclass);
 
         TLinePoint element;
         element.Kind = isArc ? 1 : 0;
