@@ -19,21 +19,24 @@ std::vector<QString> captions(const std::vector<BomRow>& rows) {
     return out;
 }
 
-const QString kHeader = QStringLiteral(
-    "BOM list - extracted by Parvix2002 on 21.03.24 14:05:09\r\n"
-    "        using the neutral file board_rte.txt\r\n"
-    "\r\n"
-    "Remark: all data have been extracted from the neutral file.\r\n"
-    "        These data are not updated for every BOM change.\r\n"
-    "        So they are probably not valid.\r\n"
-    "\r\n"
-    "Assign Norvane PIRL classification when exporting data!\r\n"
-    "\r\n"
-    "Designator\tNFPartNo\tRem\tType\tHousing\tParameter 1\tParameter 2\tX-Coord\tY-Coord\tLayer\tAngle\r\n");
+const QString kHeader =
+    QStringLiteral("BOM list - extracted by Parvix2002 on 21.03.24 14:05:09\r\n"
+                   "        using the neutral file board_rte.txt\r\n"
+                   "\r\n"
+                   "Remark: all data have been extracted from the neutral file.\r\n"
+                   "        These data are not updated for every BOM change.\r\n"
+                   "        So they are probably not valid.\r\n"
+                   "\r\n"
+                   "Assign Norvane PIRL classification when exporting data!\r\n"
+                   "\r\n"
+                   "Designator\tNFPartNo\tRem\tType\tHousing\tParameter 1\tParameter "
+                   "2\tX-Coord\tY-Coord\tLayer\tAngle\r\n");
 
 TEST(PartListText, HeaderColumnsAndOneLinePerRow) {
     const std::vector<BomRow> rows = {
-        BomRow{"C1", {"PN-1", "=", "CAP", "No Geo???", "BOM: 100nF", "X7R", "1234.56005859375", "1250", "4", "270"}},
+        BomRow{"C1",
+               {"PN-1", "=", "CAP", "No Geo???", "BOM: 100nF", "X7R", "1234.56005859375", "1250",
+                "4", "270"}},
         BomRow{"X9", {"PN-9 extra", kFoundOnlyInBom}},
     };
     EXPECT_EQ(partListText(rows, "board_rte.txt", "21.03.24 14:05:09"),
@@ -48,14 +51,15 @@ TEST(PartListText, EmptyListIsHeaderAndColumnsOnly) {
 
 TEST(PartListText, DateIsShortDateAndLongTimeWithoutZone) {
     const QDateTime when(QDate(2024, 3, 21), QTime(14, 5, 9));
-    EXPECT_EQ(partListDateTime(when, QLocale(QLocale::German, QLocale::Germany)), "21.03.24 14:05:09");
+    EXPECT_EQ(partListDateTime(when, QLocale(QLocale::German, QLocale::Germany)),
+              "21.03.24 14:05:09");
     const QString us = partListDateTime(when, QLocale(QLocale::English, QLocale::UnitedStates));
     EXPECT_TRUE(us.startsWith("3/21/24 2:05:09")) << us.toStdString();
     EXPECT_TRUE(us.endsWith("PM")) << us.toStdString();
 }
 
 TEST(SortBomRows, ByDesignatorWithTheLocalesCaseSensitiveCollation) {
-    std::vector<BomRow> rows = {partRow("R9"), partRow("b1"), partRow("R10"), partRow("r10"),
+    std::vector<BomRow> rows = {partRow("R9"), partRow("b1"),  partRow("R10"), partRow("r10"),
                                 partRow("A2"), partRow("U-1"), partRow("U1")};
     sortBomRows(rows, 0, bomCollator(QLocale(QLocale::English, QLocale::UnitedStates)));
     // Letters before case, lower case first on a tie, digits as text, "-" not ignored.

@@ -3,7 +3,6 @@
 #include "support/testsupport.h"
 
 #include <QLocale>
-
 #include <gtest/gtest.h>
 
 using namespace parvix;
@@ -11,8 +10,8 @@ using parvix::test::ScriptedInteraction;
 
 namespace {
 
-const QString kNotInNeutralWarning =
-    QStringLiteral("Found parts in BOM, which are not found in neutral file\rSee details under Tools/BOM");
+const QString kNotInNeutralWarning = QStringLiteral(
+    "Found parts in BOM, which are not found in neutral file\rSee details under Tools/BOM");
 const QString kFoundOnlyInBom = QStringLiteral("* Found in BOM, but not in neutral file*");
 
 TComPoint partOf(std::string number, std::string name = "TYPE", std::string value = "V1",
@@ -92,7 +91,9 @@ TEST_F(Reconcile, PinsFindTheirPartsAtTheSortedPositions) {
 
     ASSERT_FALSE(board.CompList.sorted());
     EXPECT_EQ(r.designators, (std::vector<std::string>{"c1", "R10", "R9", "U-1", "U2", "X1"}));
-    auto at = [&](Index i) -> const TPinPoint& { return board.PinStore[static_cast<std::size_t>(i)]; };
+    auto at = [&](Index i) -> const TPinPoint& {
+        return board.PinStore[static_cast<std::size_t>(i)];
+    };
     EXPECT_EQ(at(r9).PartIndex, 2);
     EXPECT_EQ(at(u2a).PartIndex, 4);
     EXPECT_EQ(at(u2b).PartIndex, 4);
@@ -126,8 +127,8 @@ TEST_F(Reconcile, DnpPartsAreNotPlacedAndLoseTheMarkerWithoutCollisions) {
     part("DNP_C7", partOf("PN-7"));
     part("C7", partOf("PN-C7"));
     part("DNP_R8");
-    part("DNPR8");  // sorts after DNP_R8, whose plain name it would take
-    part("XDNPx");  // "DNP" anywhere; "Xx" would collide with xx (letter case ignored)
+    part("DNPR8"); // sorts after DNP_R8, whose plain name it would take
+    part("XDNPx"); // "DNP" anywhere; "Xx" would collide with xx (letter case ignored)
     part("xx");
     part("dnp_R5"); // the marker is case-sensitive
     pin("DNP_R12-1");
@@ -273,19 +274,19 @@ TEST_F(Reconcile, PartRowHoldsEveryColumn) {
 }
 
 TEST_F(Reconcile, DnpEntriesAndEmptyValuesMeanNotPlaced) {
-    part("DNP_R12", partOf("PN-12"));  // becomes R12, NOTPLACED
+    part("DNP_R12", partOf("PN-12")); // becomes R12, NOTPLACED
     part("R13", partOf("PN-130"));
-    part("DNP_C7", partOf("PN-7"));    // keeps its name: C7 exists
+    part("DNP_C7", partOf("PN-7")); // keeps its name: C7 exists
     part("C7", partOf("PN-C7"));
     part("RESISTOR5", partOf("PN-5"));
     part("RESISTOR6", partOf("PN-6"));
-    const BomResult r = run("DNP_R12=4711 xyz\n"    // -> R12=NOTPLACED
-                            "DNP_R13=PN-130\n"      // R13 has a value: stays DNP_R13=NOTPLACED
+    const BomResult r = run("DNP_R12=4711 xyz\n" // -> R12=NOTPLACED
+                            "DNP_R13=PN-130\n"   // R13 has a value: stays DNP_R13=NOTPLACED
                             "R13=PN-130 real\n"
-                            "DNP_C7=PN-777777\n"    // C7 has a value: stays DNP_C7=NOTPLACED
+                            "DNP_C7=PN-777777\n" // C7 has a value: stays DNP_C7=NOTPLACED
                             "C7=PN-C7 ceramic\n"
-                            "RESISTOR5=\n"          // empty value -> NOTPLACED
-                            "RESISTOR6=\n"          // first entry of RESISTOR6 ...
+                            "RESISTOR5=\n"             // empty value -> NOTPLACED
+                            "RESISTOR6=\n"             // first entry of RESISTOR6 ...
                             "RESISTOR6=PN-6 later\n"); // ... so this one is never looked up
 
     EXPECT_EQ(comp("R12").PartNumber, "NOTPLACED");
@@ -359,7 +360,8 @@ TEST_F(Reconcile, WarnsOncePerProgramRun) {
 
 TEST(CoordinateText, GeneralFormatOfTheSingleValue) {
     const QLocale previous;
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); // "," would be its decimal point
+    QLocale::setDefault(
+        QLocale(QLocale::German, QLocale::Germany)); // "," would be its decimal point
     EXPECT_EQ(coordinateText(1234.56f), "1234.56005859375");
     EXPECT_EQ(coordinateText(1250.0f), "1250");
     EXPECT_EQ(coordinateText(-0.1f), "-0.100000001490116");

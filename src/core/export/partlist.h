@@ -14,7 +14,6 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QString>
-
 #include <vector>
 
 namespace parvix {

@@ -13,6 +13,8 @@ namespace {
 
 const std::string kNotPlaced = "NOTPLACED";
 const std::string kNotFoundInBom = "NOT FOUND IN BOM";
+// A named string: assigning the one-character literal trips a false -Wrestrict of GCC 12 at -O3.
+const std::string kBlank = " ";
 
 /// The bill's entries in file order, with a look-up of the first entry of a designator (ignoring
 /// letter case) that stays right when an entry is renamed.
@@ -52,7 +54,8 @@ public:
 private:
     std::vector<BomEntry> mEntries;
     /// Positions per designator, ascending.
-    std::unordered_map<std::string, std::vector<Index>, detail::FoldHash, detail::FoldEqual> mByName;
+    std::unordered_map<std::string, std::vector<Index>, detail::FoldHash, detail::FoldEqual>
+        mByName;
 };
 
 /// Removes the first occurrence of `what`; true when there was one.
@@ -90,8 +93,8 @@ void markNotPlaced(ComponentList& comps) {
             continue;
         TComPoint& comp = comps[i];
         comp.PartNumber = kNotPlaced;
-        comp.Value = " ";
-        comp.Value2 = " ";
+        comp.Value = kBlank;
+        comp.Value2 = kBlank;
         std::string plain = comps.name(i);
         eraseFirst(plain, "DNP_");
         eraseFirst(plain, "DNP");
@@ -179,7 +182,7 @@ void compareParts(ComponentList& comps, const BomEntryList& entries) {
 }
 
 BomRow partRow(const std::string& designator, const TComPoint& comp, bool bomRead) {
-    const QString remark = !bomRead ? QStringLiteral(" ")
+    const QString remark = !bomRead        ? QStringLiteral(" ")
                            : comp.BomMatch ? QStringLiteral("=")
                                            : QStringLiteral("NOT EQAL");
     return BomRow{toQString(designator),
@@ -193,9 +196,9 @@ BomRow partRow(const std::string& designator, const TComPoint& comp, bool bomRea
 
 const QStringList& bomColumnCaptions() {
     static const QStringList captions = {
-        QStringLiteral("Designator"),  QStringLiteral("NFPartNo"),    QStringLiteral("Rem"),
-        QStringLiteral("Type"),        QStringLiteral("Housing"),     QStringLiteral("Parameter 1"),
-        QStringLiteral("Parameter 2"), QStringLiteral("X-Coord"),     QStringLiteral("Y-Coord"),
+        QStringLiteral("Designator"),  QStringLiteral("NFPartNo"), QStringLiteral("Rem"),
+        QStringLiteral("Type"),        QStringLiteral("Housing"),  QStringLiteral("Parameter 1"),
+        QStringLiteral("Parameter 2"), QStringLiteral("X-Coord"),  QStringLiteral("Y-Coord"),
         QStringLiteral("Layer"),       QStringLiteral("Angle")};
     return captions;
 }
@@ -250,8 +253,8 @@ QString coordinateText(float value) {
     return QString::number(static_cast<double>(value), 'g', 15);
 }
 
-BomResult reconcileBom(Board& board, const QString& bomName, ByteStream* bomStream,
-                       Interaction& ui, BomWarningState& warnings) {
+BomResult reconcileBom(Board& board, const QString& bomName, ByteStream* bomStream, Interaction& ui,
+                       BomWarningState& warnings) {
     ComponentList& comps = board.CompList;
     // The sorted order becomes the positions, so PartIndex values set below stay valid.
     comps.makeUnsorted();

@@ -9,7 +9,6 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <optional>
 #include <string>
 #include <string_view>
@@ -63,8 +62,8 @@ struct BomEntry {
 /// Throws ReaderError when a bill is named but `bomStream` is null. An empty bill shows
 /// "The bill of materials <name> is empty." and throws LoadAbort. The warning about entries
 /// without a part is shown through `ui` at most once per `warnings`.
-BomResult reconcileBom(Board& board, const QString& bomName, ByteStream* bomStream,
-                       Interaction& ui, BomWarningState& warnings);
+BomResult reconcileBom(Board& board, const QString& bomName, ByteStream* bomStream, Interaction& ui,
+                       BomWarningState& warnings);
 
 /// A line of a bill of materials with tabs made blanks, runs of blanks made one, leading blanks
 /// removed and trailing bytes 0..32 removed.
