@@ -1,0 +1,70 @@
+#include "partlist.h"
+
+#include <algorithm>
+
+namespace parvix {
+
+QCollator bomCollator(const QLocale& locale) {
+    QCollator collator(locale);
+    collator.setCaseSensitivity(Qt::CaseSensitive);
+    collator.setNumericMode(false);
+    collator.setIgnorePunctuation(false);
+    return collator;
+}
+
+const QString& bomSortKey(const BomRow& row, int column) {
+    static const QString empty;
+    if (column == 0)
+        return row.caption;
+    if (column < 1 || column > row.subItems.size())
+        return empty;
+    return row.subItems[column - 1];
+}
+
+void sortBomRows(std::vector<BomRow>& rows, int column, const QCollator& collator) {
+    std::stable_sort(rows.begin(), rows.end(), [&](const BomRow& a, const BomRow& b) {
+        return collator.compare(bomSortKey(a, column), bomSortKey(b, column)) < 0;
+    });
+}
+
+QString partListDateTime(const QDateTime& when, const QLocale& locale) {
+    // The long time format ends in a time-zone name ("t"), which a time stamp for people does not
+    // want; drop it outside quoted literals.
+    const QString format = locale.timeFormat(QLocale::LongFormat);
+    QString withoutZone;
+    bool quoted = false;
+    for (const QChar c : format) {
+        if (c == u'\'')
+            quoted = !quoted;
+        if (!quoted && c == u't')
+            continue;
+        withoutZone += c;
+    }
+    const QString date = locale.toString(when.date(), QLocale::ShortFormat);
+    const QString time = locale.toString(when.time(), withoutZone).trimmed();
+    return date + u' ' + time;
+}
+
+QString partListText(const std::vector<BomRow>& rows, const QString& neuFileName,
+                     const QString& dateTime) {
+    const QString crlf = QStringLiteral("\r\n");
+    QString text;
+    text += QStringLiteral("BOM list - extracted by Parvix2002 on ") + dateTime + crlf;
+    text += QStringLiteral("        using the neutral file ") + neuFileName + crlf + crlf;
+    text += QStringLiteral("Remark: all data have been extracted from the neutral file.") + crlf;
+    text += QStringLiteral("        These data are not updated for every BOM change.") + crlf;
+    text += QStringLiteral("        So they are probably not valid.") + crlf + crlf;
+    text += QStringLiteral("Assign Norvane PIRL classification when exporting data!") + crlf + crlf;
+    text += bomColumnCaptions().join(u'\t') + crlf;
+    for (const BomRow& row : rows) {
+        text += row.caption;
+        for (const QString& item : row.subItems) {
+            text += u'\t';
+            text += item;
+        }
+        text += crlf;
+    }
+    return text;
+}
+
+} // namespace parvix

@@ -1,0 +1,42 @@
+#pragma once
+
+/// @brief The parts list as values: the order it is sorted in and the text that
+/// "Copy all to Clipbrd" puts on the clipboard. The windows only show and copy what these give.
+///
+/// Sorting compares texts with the locale's collation, letter case significant (tertiary
+/// strength: "r1" and "R1" differ, lower case first where only the case differs), numbers as
+/// text (10.5 before 9), punctuation not ignored. On Linux this is ICU's collation for the
+/// locale through QCollator; for the "C" locale it is plain UTF-16 code-unit order.
+
+#include "../parsers/bomreconcile.h"
+
+#include <QCollator>
+#include <QDateTime>
+#include <QLocale>
+#include <QString>
+#include <vector>
+
+namespace parvix {
+
+/// The collation the parts list sorts with.
+QCollator bomCollator(const QLocale& locale = QLocale());
+
+/// The text a row is sorted by for a column: the caption for column 0, sub-item column-1
+/// otherwise, empty when the row has no such sub-item.
+const QString& bomSortKey(const BomRow& row, int column);
+
+/// Sorts rows ascending by one column. Rows with equal keys keep their order, so sorting by the
+/// same column again changes nothing.
+void sortBomRows(std::vector<BomRow>& rows, int column, const QCollator& collator = bomCollator());
+
+/// The date and time as the part-list text shows them: the locale's short date and its long time
+/// without the time zone, separated by a blank.
+QString partListDateTime(const QDateTime& when, const QLocale& locale = QLocale());
+
+/// The text "Copy all to Clipbrd" exports: the header naming `neuFileName` and `dateTime`, the
+/// column captions, then one line per row in the order given (the list's current order; "View
+/// &BOM" shows it sorted by column 0). Fields are TAB-separated, lines end with CR LF.
+QString partListText(const std::vector<BomRow>& rows, const QString& neuFileName,
+                     const QString& dateTime);
+
+} // namespace parvix
