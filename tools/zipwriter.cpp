@@ -2,10 +2,10 @@
 
 #include "boardgen.h"
 
-#include <zip.h>
-
 #include <filesystem>
 #include <stdexcept>
+
+#include <zip.h>
 
 namespace parvix::gen {
 

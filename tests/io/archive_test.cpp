@@ -59,15 +59,14 @@ TEST(Archive, SampleDecryptsWithTheBuiltInPassword) {
 }
 
 /// Expects `f` to throw E with a message naming all of `parts`.
-template <typename E, typename F>
-void expectError(F&& f, const std::vector<QString>& parts) {
+template <typename E, typename F> void expectError(F&& f, const std::vector<QString>& parts) {
     try {
         f();
         ADD_FAILURE() << "no error";
     } catch (const E& e) {
         for (const QString& p : parts)
-            EXPECT_TRUE(e.message().contains(p)) << e.message().toStdString() << " lacks "
-                                                 << p.toStdString();
+            EXPECT_TRUE(e.message().contains(p))
+                << e.message().toStdString() << " lacks " << p.toStdString();
     }
 }
 
@@ -213,11 +212,13 @@ TEST(Archive, DamagedDirectoryIsReported) {
     TempFolder dir;
     const QString path = makeZip(dir.path("a.zip"), kMembers);
     patchFile(path, centralEntry(path) + 28, std::string("\xff\xff", 2)); // name length
-    expectError<ArchiveError>([&] {
-        Archive a(path, ArchiveSettings());
-        for (std::int64_t i = 0; i < a.memberCount(); ++i)
-            a.extract(i);
-    }, {path});
+    expectError<ArchiveError>(
+        [&] {
+            Archive a(path, ArchiveSettings());
+            for (std::int64_t i = 0; i < a.memberCount(); ++i)
+                a.extract(i);
+        },
+        {path});
 }
 
 } // namespace

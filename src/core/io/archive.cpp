@@ -4,9 +4,9 @@
 
 #include <QFile>
 
-#include <zip.h>
-
 #include <algorithm>
+
+#include <zip.h>
 
 namespace parvix {
 
@@ -160,8 +160,8 @@ QByteArray Archive::extractOnce(std::int64_t index) {
     auto readFailure = [&](zip_error_t* error) {
         const int code = zip_error_code_zip(error);
         const QString why = describe(error);
-        if (encrypted && (code == ZIP_ER_ZLIB || code == ZIP_ER_CRC ||
-                          code == ZIP_ER_COMPRESSED_DATA))
+        if (encrypted &&
+            (code == ZIP_ER_ZLIB || code == ZIP_ER_CRC || code == ZIP_ER_COMPRESSED_DATA))
             throw WrongPasswordError(
                 QStringLiteral("Cannot extract \"%1\" from archive \"%2\": wrong password, or the "
                                "member is damaged (%3)")
@@ -182,8 +182,8 @@ QByteArray Archive::extractOnce(std::int64_t index) {
         fail(index, QStringLiteral("archive is damaged (%1)").arg(why));
     };
 
-    MemberFile file(zip_fopen_index_encrypted(z, at, 0,
-                                              mPassword.isEmpty() ? nullptr : mPassword.constData()));
+    MemberFile file(
+        zip_fopen_index_encrypted(z, at, 0, mPassword.isEmpty() ? nullptr : mPassword.constData()));
     if (!file.get()) {
         zip_error_t error;
         zip_error_init(&error);
@@ -202,8 +202,9 @@ QByteArray Archive::extractOnce(std::int64_t index) {
     // more read must report the end: only then has the library checked the CRC.
     QByteArray data;
     std::int64_t filled = 0;
-    data.resize(sizeKnown ? static_cast<qsizetype>(st.size)
-                          : static_cast<qsizetype>(std::min<std::int64_t>(mMaxMemberBytes, 1 << 16)));
+    data.resize(sizeKnown
+                    ? static_cast<qsizetype>(st.size)
+                    : static_cast<qsizetype>(std::min<std::int64_t>(mMaxMemberBytes, 1 << 16)));
     for (;;) {
         if (filled == data.size()) {
             if (!sizeKnown && filled < mMaxMemberBytes) {
