@@ -51,4 +51,17 @@ void generate(const Options& o, const std::function<void(const File&)>& sink);
 /// path.
 std::string writeFolder(const Options& o, const std::string& folder);
 
+/// How writeZip stores its members.
+struct ZipOptions {
+    std::string password; ///< not empty: every member uses the traditional ZIP password encryption
+    bool store = false;   ///< store the bytes as they are instead of deflating them
+};
+
+/// Writes files as the members of a new ZIP archive, in the given order (an existing file is
+/// replaced, missing folders are created). Throws std::runtime_error when it cannot be written.
+void writeZip(const std::string& path, const std::vector<File>& files, const ZipOptions& zip = {});
+
+/// Writes the layout's tables into a new ZIP archive. Returns the neutral member's name.
+std::string writeArchive(const Options& o, const std::string& path, const ZipOptions& zip = {});
+
 } // namespace parvix::gen

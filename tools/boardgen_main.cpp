@@ -1,9 +1,21 @@
-// parvix-gen: writes a synthetic layout into a folder.
+// parvix-gen: writes a synthetic layout into a folder or a ZIP archive.
 //
-//   parvix-gen OUTDIR [--seed N] [--layers N] [--parts N] [--pins N] [--vias N] [--lines N]
-//                     [--naming rte|rtetxt|pins] [--base NAME] [--no-bom]
+//   parvix-gen OUT [--seed N] [--layers N] [--parts N] [--pins N] [--vias N] [--lines N]
+//                  [--naming rte|rtetxt|pins] [--base NAME] [--no-bom]
+//                  [--encrypt | --no-encrypt] [--store]
+//
+// OUT is a folder, or an archive when its extension begins with ".zip". Members of ".zips",
+// ".zip-px" and other non-".zip" archives are encrypted with the archive password setting (the
+// built-in one, or PARVIX_ARCHIVE_PASSWORD); --encrypt / --no-encrypt decide otherwise. --store
+// keeps the members uncompressed.
 
 #include "boardgen.h"
+
+#include "core/io/archivesettings.h"
+#include "core/io/inputnames.h"
+
+#include <QFileInfo>
+#include <QString>
 
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +28,8 @@ int main(int argc, char** argv) {
     using namespace parvix::gen;
     Options o;
     std::string out;
+    int encrypt = -1; // -1: decided by the extension
+    bool store = false;
     try {
         for (int i = 1; i < argc; ++i) {
             const std::string a = argv[i];
@@ -40,6 +54,12 @@ int main(int argc, char** argv) {
                 o.base = value();
             else if (a == "--no-bom")
                 o.bom = false;
+            else if (a == "--encrypt")
+                encrypt = 1;
+            else if (a == "--no-encrypt")
+                encrypt = 0;
+            else if (a == "--store")
+                store = true;
             else if (a == "--naming") {
                 const std::string v = value();
                 if (v == "rte")
@@ -56,13 +76,26 @@ int main(int argc, char** argv) {
                 throw std::invalid_argument("unexpected argument " + a);
         }
         if (out.empty())
-            throw std::invalid_argument("missing OUTDIR");
-        std::puts(writeFolder(o, out).c_str());
+            throw std::invalid_argument("missing OUT");
+        const QString outPath = QString::fromLocal8Bit(out.c_str());
+        if (!parvix::isArchivePath(outPath)) {
+            std::puts(writeFolder(o, out).c_str());
+            return 0;
+        }
+        if (encrypt < 0)
+            encrypt = QFileInfo(outPath).suffix().compare(QStringLiteral("zip"),
+                                                          Qt::CaseInsensitive) != 0;
+        ZipOptions zo;
+        zo.store = store;
+        if (encrypt)
+            zo.password = parvix::ArchiveSettings::fromEnvironment().password.toStdString();
+        const std::string member = writeArchive(o, out, zo);
+        std::printf("%s:%s\n", out.c_str(), member.c_str());
         return 0;
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "error: %s\nusage: parvix-gen OUTDIR [--seed N] [--layers N] [--parts N] "
+        std::fprintf(stderr, "error: %s\nusage: parvix-gen OUT [--seed N] [--layers N] [--parts N] "
                              "[--pins N] [--vias N] [--lines N] [--naming rte|rtetxt|pins] [--base NAME] "
-                             "[--no-bom]\n",
+                             "[--no-bom] [--encrypt|--no-encrypt] [--store]\n",
                      e.what());
         return 2;
     }

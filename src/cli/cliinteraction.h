@@ -18,7 +18,15 @@ public:
     /// The net names the load handed to the net drop-down.
     std::vector<std::string> netNames;
 
+    /// The answers to the choice dialog (--neutral, --bom); empty: see chooseInputs().
+    QString neutralChoice;
+    QString bomChoice;
+
     bool confirm(const QString& question) override;
+    /// Picks the neutral entry named by neutralChoice (else the preselected or only one; several
+    /// and none preselected is an error listing them) and the bill of materials named by
+    /// bomChoice (else none). A name not offered is an error listing the candidates.
+    bool chooseInputs(ChoiceModel& model) override;
     void information(const QString& message) override { messages << message; }
     void setNetNames(const std::vector<std::string>& names) override { netNames = names; }
 };

@@ -1,11 +1,16 @@
 // parvix-cli: the scripting face of the viewer.
 //
-//   parvix-cli info PATH [--neutral NAME] [--bom NAME] [--hide-values] [--list-nets]
+//   parvix-cli info PATH [--neutral NAME] [--bom NAME] [--password-file FILE] [--hide-values]
+//                        [--list-nets]
 //
-// Loads what a layout holds and prints one JSON object on standard output. Errors go to standard
-// error as "error: <message>" with a non-zero exit status.
+// Loads what a layout holds and prints one JSON object on standard output. PATH is a file in the
+// layout's folder or its archive; --neutral and --bom answer the choice of neutral file and bill
+// of materials. Encrypted archives use PARVIX_ARCHIVE_PASSWORD, else the built-in password, or
+// the first line of FILE. Errors go to standard error as "error: <message>" with a non-zero exit
+// status.
 
 #include "cliinteraction.h"
+#include "inputopen.h"
 #include "core/errors.h"
 #include "core/io/bytestream.h"
 #include "core/model/board.h"
@@ -26,12 +31,14 @@ using namespace parvix;
 namespace {
 
 constexpr const char* kUsage =
-    "usage: parvix-cli info PATH [--neutral NAME] [--bom NAME] [--hide-values] [--list-nets]\n";
+    "usage: parvix-cli info PATH [--neutral NAME] [--bom NAME] [--password-file FILE]\n"
+    "                            [--hide-values] [--list-nets]\n";
 
 struct InfoOptions {
     QString path;
     QString neutral;
     QString bom;
+    QString passwordFile;
     bool hideValues = false;
     bool listNets = false;
 };
@@ -54,6 +61,8 @@ InfoOptions parseInfo(const QStringList& args) {
             o.neutral = value();
         else if (a == "--bom")
             o.bom = value();
+        else if (a == "--password-file")
+            o.passwordFile = value();
         else if (a == "--hide-values")
             o.hideValues = true;
         else if (a == "--list-nets")
@@ -77,25 +86,23 @@ QJsonValue text(const std::string& s) {
 int runInfo(const InfoOptions& opt) {
     cli::CliInteraction ui;
     ui.showValues = !opt.hideValues;
+    ui.neutralChoice = opt.neutral;
+    ui.bomChoice = opt.bom;
     Board board;
 
-    const QFileInfo info(opt.path);
-    if (!info.isFile())
-        throw FileError(QStringLiteral("File not found: ") + opt.path, opt.path);
-    FileStream stream(opt.path);
-    NeutralInput in;
-    in.containerPath = info.absoluteFilePath();
-    in.fileName = info.fileName();
-    in.stream = &stream;
-    in.bomName = opt.bom;
-    board.NeuFileName = in.fileName;
-    board.NeuContainerPath = in.containerPath;
-    board.BomFileName = opt.bom;
-    parseNeutral(board, in, ui);
+    ArchiveSettings archive = cli::archiveSettings(opt.passwordFile);
+    tstreams input = cli::openInput(opt.path, ui, archive);
+    board.NeuFileName = input.neutralName();
+    board.NeuContainerPath = input.neutralContainer();
+    board.BomFileName = input.bomName();
+    board.BomContainerPath = input.bomContainer();
+    parseNeutral(board, input.neutralInput(), ui);
 
     QJsonObject out;
     out["neutral_file"] = board.NeuFileName;
     out["bom_file"] = board.BomFileName;
+    out["neutral_container"] = board.NeuContainerPath;
+    out["bom_container"] = board.BomContainerPath;
     out["values_hidden"] = board.ValuesHidden;
     out["nets"] = static_cast<qint64>(board.NetList.size());
     out["pins"] = static_cast<qint64>(board.PinStore.size());

@@ -45,6 +45,20 @@ public:
     using Error::Error;
 };
 
+/// @brief An archive that is no ZIP archive, is damaged, or one of whose members cannot be
+/// extracted. The source is the archive's path; the message names it and the member.
+class ArchiveError : public FileError {
+public:
+    using FileError::FileError;
+};
+
+/// @brief An encrypted archive member that the password in use does not decrypt (the caller may
+/// ask the user for another password and try again).
+class WrongPasswordError : public ArchiveError {
+public:
+    using ArchiveError::ArchiveError;
+};
+
 /// @brief Ends a load without a further message (the user cancelled, or a message was already
 /// shown). The loading sequence catches it and stops quietly.
 class LoadAbort : public Error {

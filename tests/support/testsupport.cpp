@@ -17,6 +17,31 @@ bool ScriptedInteraction::confirm(const QString& question) {
     return a;
 }
 
+std::optional<QString> ScriptedInteraction::chooseFile(const OpenFileRequest& request) {
+    fileRequests.push_back(request);
+    return fileToChoose;
+}
+
+bool ScriptedInteraction::chooseInputs(ChoiceModel& model) {
+    choiceWaits.push_back(model);
+    if (choose)
+        choose(model);
+    else
+        model.BNZip_OKClick();
+    // The modal wait: it ends on the first poll that sees OK or Cancel.
+    const int result = model.poll();
+    return result == 1;
+}
+
+std::optional<QByteArray> ScriptedInteraction::askArchivePassword(const QString& archivePath) {
+    passwordPrompts << archivePath;
+    if (passwords.empty())
+        return std::nullopt;
+    QByteArray p = passwords.front();
+    passwords.pop_front();
+    return p;
+}
+
 std::unique_ptr<MemoryStream> streamOf(const std::string& bytes) {
     return std::make_unique<MemoryStream>(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
 }

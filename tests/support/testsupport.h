@@ -10,7 +10,9 @@
 #include <QTemporaryDir>
 
 #include <deque>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,6 +45,22 @@ public:
     void setBusy(bool busy) override { ++(busy ? busyOn : busyOff); }
     void showProgress(const QString& text) override { progressTexts << text; }
     void hideProgress() override { ++progressHidden; }
+
+    /// The open dialog's answer (nothing = Cancel) and the requests it was shown with.
+    std::optional<QString> fileToChoose;
+    std::vector<OpenFileRequest> fileRequests;
+    std::optional<QString> chooseFile(const OpenFileRequest& request) override;
+
+    /// Plays the user in the choice dialog: clicks entries and buttons on the model. Without
+    /// one, OK is pressed on the preselection. Each wait records a copy of the model as shown.
+    std::function<void(ChoiceModel&)> choose;
+    std::vector<ChoiceModel> choiceWaits;
+    bool chooseInputs(ChoiceModel& model) override;
+
+    /// Passwords typed when asked, in order (then the prompt is cancelled); the archives asked for.
+    std::deque<QByteArray> passwords;
+    QStringList passwordPrompts;
+    std::optional<QByteArray> askArchivePassword(const QString& archivePath) override;
 };
 
 /// A memory stream over the bytes of a string.

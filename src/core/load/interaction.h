@@ -4,12 +4,23 @@
 /// viewer answers with real dialogs and widgets, the command-line tool with its flags, and tests
 /// with scripted answers, so every branch of a load runs without a window.
 
+#include "../io/choicemodel.h"
+
+#include <QByteArray>
 #include <QString>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace parvix {
+
+/// @brief What the open dialog of a load shows: it picks one existing file.
+struct OpenFileRequest {
+    QString initialFolder;                              ///< empty: the dialog's own default
+    QString filter = QStringLiteral("Zip Files (*.zip*)"); ///< name filter in Qt's form
+    QString defaultSuffix = QStringLiteral("neu");      ///< added to a typed name without one
+};
 
 class Interaction {
 public:
@@ -34,6 +45,21 @@ public:
     virtual void showProgress(const QString& text) { (void)text; }
     /// Hides the progress panel.
     virtual void hideProgress() {}
+
+    /// The open dialog; the chosen file (it must exist), or nothing when cancelled.
+    virtual std::optional<QString> chooseFile(const OpenFileRequest& request) {
+        (void)request;
+        return std::nullopt;
+    }
+    /// The choice dialog: shows the model's lists and waits (modally) until poll() reports OK or
+    /// Cancel; true for OK. Without a dialog, the preselected neutral entry is taken.
+    virtual bool chooseInputs(ChoiceModel& model) { return model.neutralSelected() >= 0; }
+    /// Asks for the password of an archive after the one in use did not fit (the typed text must
+    /// never be echoed or kept); nothing when the user gives up.
+    virtual std::optional<QByteArray> askArchivePassword(const QString& archivePath) {
+        (void)archivePath;
+        return std::nullopt;
+    }
 };
 
 } // namespace parvix

@@ -1,0 +1,96 @@
+#include "inputopen.h"
+
+#include "core/errors.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace parvix::cli {
+
+namespace {
+
+/// Position of the entry named `name` from `from` on: the exact name, else one ignoring case.
+int indexOf(const std::vector<ChoiceModel::Entry>& list, const QString& name, int from) {
+    for (Qt::CaseSensitivity cs : {Qt::CaseSensitive, Qt::CaseInsensitive})
+        for (int i = from; i < static_cast<int>(list.size()); ++i)
+            if (list[static_cast<std::size_t>(i)].name.compare(name, cs) == 0)
+                return i;
+    return -1;
+}
+
+QString listOf(const std::vector<ChoiceModel::Entry>& list, int from) {
+    QStringList names;
+    for (int i = from; i < static_cast<int>(list.size()); ++i)
+        names << list[static_cast<std::size_t>(i)].name;
+    return names.isEmpty() ? QStringLiteral("none") : names.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+bool CliInteraction::chooseInputs(ChoiceModel& m) {
+    if (!neutralChoice.isEmpty()) {
+        const int i = indexOf(m.NListBox(), neutralChoice, 0);
+        if (i < 0)
+            throw Error(QStringLiteral("No neutral file \"%1\" to choose; the candidates are: %2")
+                            .arg(neutralChoice, listOf(m.NListBox(), 0)));
+        m.NListBoxClick(i);
+    } else if (m.neutralSelected() < 0) {
+        throw Error(QStringLiteral("Several neutral files; choose one with --neutral: %1")
+                        .arg(listOf(m.NListBox(), 0)));
+    }
+    if (!bomChoice.isEmpty()) {
+        const int i = indexOf(m.BListBox(), bomChoice, 1);
+        if (i < 0)
+            throw Error(
+                QStringLiteral("No bill of materials \"%1\" to choose; the candidates are: %2")
+                    .arg(bomChoice, listOf(m.BListBox(), 1)));
+        m.BListBoxClick(i);
+    } else {
+        m.BListBoxClick(0); // "(Do not use BOM)"
+    }
+    m.BNZip_OKClick();
+    return m.poll() == 1;
+}
+
+ArchiveSettings archiveSettings(const QString& passwordFile) {
+    ArchiveSettings s = ArchiveSettings::fromEnvironment();
+    if (passwordFile.isEmpty())
+        return s;
+    QFile f(passwordFile);
+    if (!f.open(QIODevice::ReadOnly))
+        throw FileError(QStringLiteral("Cannot read the password file \"%1\": %2")
+                            .arg(passwordFile, f.errorString()),
+                        passwordFile);
+    QByteArray line = f.readLine();
+    while (line.endsWith('\n') || line.endsWith('\r'))
+        line.chop(1);
+    if (line.isEmpty())
+        throw FileError(QStringLiteral("The password file \"%1\" is empty").arg(passwordFile),
+                        passwordFile);
+    s.password = line;
+    return s;
+}
+
+tstreams openInput(const QString& path, CliInteraction& ui, ArchiveSettings& settings) {
+    const QFileInfo info(path);
+    if (!info.isFile())
+        throw FileError(QStringLiteral("File not found: ") + path, path);
+    tstreams input = tstreams::Create(info.absoluteFilePath(), ui, settings);
+    // Without a question (one candidate, no bill of materials) the flags were not looked at.
+    if (!ui.neutralChoice.isEmpty() && !input.neutralName().isEmpty() &&
+        input.neutralName().compare(ui.neutralChoice, Qt::CaseInsensitive) != 0)
+        throw Error(QStringLiteral("No neutral file \"%1\" to choose; the candidate is: %2")
+                        .arg(ui.neutralChoice, input.neutralName()));
+    if (!ui.bomChoice.isEmpty() && !input.neutralName().isEmpty() && input.bomName().isEmpty())
+        throw Error(QStringLiteral("No bill of materials \"%1\" to choose; there is none")
+                        .arg(ui.bomChoice));
+    try {
+        input.openNeutralStream();
+    } catch (const LoadAbort&) {
+        throw Error(ui.messages.isEmpty() ? QStringLiteral("No neutral file was chosen")
+                                          : ui.messages.last());
+    }
+    return input;
+}
+
+} // namespace parvix::cli

@@ -1,0 +1,74 @@
+#pragma once
+
+/// @brief A ZIP archive opened for reading: its member directory in archive order and the
+/// extraction of one member into memory. Members stored with the traditional ZIP password
+/// encryption are decrypted with the password of the settings; other members read as they are.
+/// Every failure of the ZIP library is raised as ArchiveError (WrongPasswordError for a password
+/// that does not fit) with a message naming the archive and, where there is one, the member.
+
+#include "archivesettings.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+struct zip;
+
+namespace parvix {
+
+class Archive {
+public:
+    /// Asked for another password after the one in use failed; nothing gives up.
+    using PasswordPrompt = std::function<std::optional<QByteArray>()>;
+
+    /// Opens the archive and reads its member directory. Throws ArchiveError when the file is
+    /// missing, unreadable, no ZIP archive or damaged.
+    Archive(const QString& path, const ArchiveSettings& settings);
+    ~Archive();
+    Archive(Archive&&) noexcept;
+    Archive& operator=(Archive&&) noexcept;
+    Archive(const Archive&) = delete;
+    Archive& operator=(const Archive&) = delete;
+
+    const QString& path() const noexcept { return mPath; }
+
+    /// Number of members.
+    std::int64_t memberCount() const noexcept { return static_cast<std::int64_t>(mNames.size()); }
+    /// Member names (paths inside the archive) in archive order; index = member index.
+    const std::vector<QString>& memberNames() const noexcept { return mNames; }
+
+    /// Index of the first member whose name equals `name` (exactly, or ignoring letter case).
+    std::optional<std::int64_t> find(const QString& name,
+                                     Qt::CaseSensitivity cs = Qt::CaseSensitive) const;
+
+    /// Replaces the password tried on encrypted members.
+    void setPassword(const QByteArray& password) { mPassword = password; }
+
+    /// The whole content of one member. It counts as read only when the read reached its end
+    /// without an error, so a wrong password or a damaged member never yields bytes. Throws
+    /// WrongPasswordError when the password does not fit (after asking `prompt`, when given,
+    /// until it fits or the prompt gives up), ArchiveError when the member is damaged, uses an
+    /// unsupported method or holds more than the settings' bound.
+    QByteArray extract(std::int64_t index, const PasswordPrompt& prompt = {});
+
+private:
+    struct Closer {
+        void operator()(zip* z) const noexcept;
+    };
+
+    QByteArray extractOnce(std::int64_t index);
+    [[noreturn]] void fail(std::int64_t index, const QString& why) const;
+
+    QString mPath;
+    QByteArray mPassword;
+    std::int64_t mMaxMemberBytes;
+    std::unique_ptr<zip, Closer> mZip;
+    std::vector<QString> mNames;
+};
+
+} // namespace parvix

@@ -1,0 +1,63 @@
+#include "inputnames.h"
+
+#include <QFileInfo>
+
+#include <array>
+
+namespace parvix {
+
+bool isArchivePath(const QString& path) {
+    const QString name = QFileInfo(path).fileName();
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot >= 0 && name.mid(dot, 4).compare(QStringLiteral(".zip"), Qt::CaseInsensitive) == 0;
+}
+
+bool isBomName(const QString& name) {
+    return name.endsWith(QStringLiteral(".bom"), Qt::CaseInsensitive);
+}
+
+bool isRteName(const QString& name) {
+    return name.endsWith(QStringLiteral(".rte"), Qt::CaseInsensitive);
+}
+
+bool isPinsName(const QString& name) {
+    return name.startsWith(QStringLiteral("pins"), Qt::CaseInsensitive);
+}
+
+bool isRteTxtName(const QString& name) {
+    return name.endsWith(QStringLiteral("_rte.txt"), Qt::CaseInsensitive);
+}
+
+bool isNeutralName(const QString& name) {
+    return isRteName(name) || isPinsName(name) || isRteTxtName(name);
+}
+
+QString companionName(const QString& neutralName, const QString& kind) {
+    struct Rule {
+        const char* kind;
+        const char* pins;   // replaces a leading "pins"
+        const char* rteTxt; // replaces a trailing "_rte.txt"
+        const char* rte;    // replaces a trailing ".rte"
+    };
+    static constexpr std::array<Rule, 5> rules = {{
+        {"sym", "geoms", "_sym.txt", ".sym"},
+        {"pad", "pads", "_pad.txt", ".pad"},
+        {"brd", "layers", "_brd.txt", ".brd"},
+        {"comp", "comps", nullptr, nullptr},
+        {"props", "props", nullptr, nullptr},
+    }};
+    for (const Rule& r : rules) {
+        if (kind.compare(QLatin1String(r.kind), Qt::CaseInsensitive) != 0)
+            continue;
+        if (isPinsName(neutralName))
+            return QLatin1String(r.pins) + neutralName.mid(4);
+        if (isRteTxtName(neutralName))
+            return r.rteTxt ? neutralName.chopped(8) + QLatin1String(r.rteTxt) : QString();
+        if (isRteName(neutralName))
+            return r.rte ? neutralName.chopped(4) + QLatin1String(r.rte) : QString();
+        return {};
+    }
+    return {};
+}
+
+} // namespace parvix

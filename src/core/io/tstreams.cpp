@@ -1,0 +1,214 @@
+#include "tstreams.h"
+
+#include "../errors.h"
+#include "../load/interaction.h"
+#include "../parsers/neutralparser.h"
+#include "inputnames.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace parvix {
+
+const QString tstreams::kNoRteInZip = QStringLiteral("No RTE file found in ZIP file");
+const QString tstreams::kNoRteInFolder = QStringLiteral("No neutral file found in folder");
+
+namespace {
+
+constexpr qsizetype kHeaderRead = 255;
+constexpr qsizetype kHeaderKept = 252;
+
+/// The header shown with an archive candidate: its first 252 bytes and "...", or 255 blanks when
+/// the member is too short to read 255 bytes.
+QString headerOf(const QByteArray& bytes) {
+    if (bytes.size() < kHeaderRead)
+        return QString(kHeaderRead, u' ');
+    return QString::fromLatin1(bytes.constData(), kHeaderKept) + QStringLiteral("...");
+}
+
+} // namespace
+
+tstreams::tstreams(Interaction& ui, ArchiveSettings& settings) : mUi(&ui), mSettings(&settings) {}
+tstreams::tstreams(tstreams&&) noexcept = default;
+tstreams& tstreams::operator=(tstreams&&) noexcept = default;
+tstreams::~tstreams() = default;
+
+tstreams tstreams::Create(const QString& path, Interaction& ui, ArchiveSettings& settings) {
+    tstreams s(ui, settings);
+    ui.setBusy(false);
+
+    QString chosen;
+    const QFileInfo given(path);
+    if (!path.isEmpty() && given.isFile()) {
+        chosen = given.absoluteFilePath();
+    } else {
+        OpenFileRequest request;
+        if (!path.isEmpty())
+            request.initialFolder = given.isDir() ? given.absoluteFilePath() : given.absolutePath();
+        const std::optional<QString> picked = ui.chooseFile(request);
+        if (!picked)
+            return s;
+        const QFileInfo pickedInfo(*picked);
+        if (!pickedInfo.isFile())
+            throw FileError(QStringLiteral("File not found: ") + *picked, *picked);
+        chosen = pickedInfo.absoluteFilePath();
+    }
+
+    ChoiceModel& m = s.mChoice;
+    m.reset();
+    if (isArchivePath(chosen))
+        s.listArchive(chosen);
+    else
+        s.listFolder(chosen);
+
+    if (m.NListBox().empty()) {
+        ui.information(s.archiveMode() ? kNoRteInZip : kNoRteInFolder);
+        return s;
+    }
+    if (m.NListBox().size() == 1)
+        m.selectNeutral(0);
+    if (m.BListBox().size() == 1)
+        m.selectBom(0);
+
+    // One neutral candidate and nothing but "(Do not use BOM)": nothing to ask.
+    const bool ok = m.NListBox().size() + m.BListBox().size() == 2 || ui.chooseInputs(m);
+    m.poll();
+    if (!ok || m.neutralSelected() < 0) {
+        m.clearHints();
+        return s;
+    }
+
+    const QString neutral = m.NListBox()[static_cast<std::size_t>(m.neutralSelected())].name;
+    const bool withBom = m.BListBox().size() > 1 && m.bomSelected() > 0;
+    const QString bom =
+        withBom ? m.BListBox()[static_cast<std::size_t>(m.bomSelected())].name : QString();
+    s.mNeutralName = neutral;
+    s.mBomName = bom;
+    if (s.archiveMode()) {
+        s.mNeutralContainer = chosen;
+        if (withBom)
+            s.mBomContainer = chosen;
+    } else {
+        const QDir folder = QFileInfo(chosen).absoluteDir();
+        s.mNeutralContainer = folder.filePath(neutral);
+        s.mNeutralStream = std::make_unique<FileStream>(s.mNeutralContainer);
+        if (withBom) {
+            s.mBomContainer = folder.filePath(bom);
+            s.mBomStream = std::make_unique<FileStream>(s.mBomContainer);
+        }
+    }
+    ui.setBusy(true);
+    return s;
+}
+
+void tstreams::listFolder(const QString& chosenFile) {
+    const QFileInfo chosen(chosenFile);
+    const QStringList files =
+        chosen.absoluteDir().entryList(QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase);
+    // Each pattern in turn; a file that fits two patterns is listed twice.
+    for (bool (*fits)(const QString&) : {isRteName, isPinsName, isRteTxtName})
+        for (const QString& f : files)
+            if (fits(f))
+                mChoice.addNeutral({f, {}});
+    for (const QString& f : files)
+        if (isBomName(f))
+            mChoice.addBom({f, {}});
+
+    const QString name = chosen.fileName();
+    auto same = [&](const ChoiceModel::Entry& e) {
+        return e.name.compare(name, Qt::CaseInsensitive) == 0;
+    };
+    const auto& neu = mChoice.NListBox();
+    if (const auto it = std::find_if(neu.begin(), neu.end(), same); it != neu.end())
+        mChoice.selectNeutral(static_cast<int>(it - neu.begin()));
+    const auto& bom = mChoice.BListBox();
+    if (const auto it = std::find_if(bom.begin() + 1, bom.end(), same); it != bom.end())
+        mChoice.selectBom(static_cast<int>(it - bom.begin()));
+}
+
+void tstreams::listArchive(const QString& chosenFile) {
+    mArchive = std::make_unique<Archive>(chosenFile, *mSettings);
+    const std::vector<QString>& names = mArchive->memberNames();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const QString& name = names[i];
+        if (name.endsWith(u'/')) // a folder entry, not a file
+            continue;
+        const bool bom = isBomName(name);
+        const bool neutral = isNeutralName(name);
+        if (!bom && !neutral)
+            continue;
+        // The whole member is read, so that a wrong password or a damaged member shows here and
+        // never as a garbled header.
+        const auto index = static_cast<std::int64_t>(i);
+        QByteArray bytes = extract(index);
+        const QString header = headerOf(bytes);
+        if (bom)
+            mChoice.addBom({name, header});
+        if (neutral) {
+            mChoice.addNeutral({name, header});
+            mCachedIndex = index;
+            mCachedBytes = std::move(bytes);
+        }
+    }
+}
+
+QByteArray tstreams::extract(std::int64_t index) {
+    std::optional<QByteArray> typed;
+    QByteArray bytes = mArchive->extract(index, [&]() {
+        typed = mUi->askArchivePassword(mArchive->path());
+        return typed;
+    });
+    if (typed)
+        mSettings->password = *typed;
+    return bytes;
+}
+
+ByteStream& tstreams::openNeutralStream() {
+    if (mNeutralName.isEmpty())
+        throw LoadAbort();
+    if (mNeutralStream)
+        return *mNeutralStream;
+    if (!archiveMode()) {
+        mNeutralStream = std::make_unique<FileStream>(mNeutralContainer);
+        return *mNeutralStream;
+    }
+    const std::optional<std::int64_t> index = mArchive->find(mNeutralName);
+    if (!index)
+        throw LoadAbort();
+    QByteArray bytes = *index == mCachedIndex ? std::move(mCachedBytes) : extract(*index);
+    mCachedIndex = -1;
+    mCachedBytes = QByteArray();
+    mNeutralStream = std::make_unique<MemoryStream>(std::move(bytes));
+    return *mNeutralStream;
+}
+
+ByteStream* tstreams::openBomStream() {
+    if (mBomName.isEmpty())
+        return nullptr;
+    if (mBomStream)
+        return mBomStream.get();
+    if (!archiveMode()) {
+        mBomStream = std::make_unique<FileStream>(mBomContainer);
+        return mBomStream.get();
+    }
+    const std::optional<std::int64_t> index = mArchive->find(mBomName);
+    if (!index)
+        return nullptr;
+    mBomStream = std::make_unique<MemoryStream>(extract(*index));
+    return mBomStream.get();
+}
+
+void tstreams::closeNeutralStream() {
+    mNeutralStream.reset();
+}
+
+NeutralInput tstreams::neutralInput() const {
+    NeutralInput in;
+    in.containerPath = mNeutralContainer;
+    in.fileName = mNeutralName;
+    in.stream = mNeutralStream.get();
+    in.bomName = mBomName;
+    return in;
+}
+
+} // namespace parvix

@@ -1,0 +1,87 @@
+#include "twstream.h"
+
+#include "../errors.h"
+#include "../load/interaction.h"
+#include "archive.h"
+#include "inputnames.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace parvix {
+
+const QString twstream::kNotFound = QStringLiteral("No equivalent wire-file found");
+const QString twstream::kNotFoundInZip =
+    QStringLiteral("No equivalent wire-file found in ZIP file");
+
+twstream::twstream(twstream&&) noexcept = default;
+twstream& twstream::operator=(twstream&&) noexcept = default;
+twstream::~twstream() = default;
+
+namespace {
+
+/// The folder file for a derived path: the exact name, else the one name that differs only in
+/// letter case; empty when there is none.
+QString findInFolder(const QString& derivedPath) {
+    const QFileInfo derived(derivedPath);
+    if (derived.isFile())
+        return derived.absoluteFilePath();
+    const QDir folder = derived.absoluteDir();
+    QStringList matches;
+    for (const QString& f : folder.entryList(QDir::Files | QDir::Hidden, QDir::Name))
+        if (f.compare(derived.fileName(), Qt::CaseInsensitive) == 0)
+            matches << f;
+    if (matches.size() > 1)
+        throw FileError(QStringLiteral("Several files in \"%1\" match \"%2\" ignoring letter "
+                                       "case: %3")
+                            .arg(QDir::toNativeSeparators(folder.absolutePath()),
+                                 derived.fileName(), matches.join(QStringLiteral(", "))),
+                        derivedPath);
+    return matches.isEmpty() ? QString() : folder.filePath(matches.front());
+}
+
+} // namespace
+
+twstream twstream::Create(const QString& container, const QString& kind, const QString& neutralName,
+                          Interaction& ui, ArchiveSettings& settings) {
+    twstream w;
+    w.mArchiveMode = isArchivePath(container);
+    if (!w.mArchiveMode) {
+        w.mPath = companionName(container, kind);
+        w.mName = QFileInfo(w.mPath).fileName();
+        const QString found = w.mPath.isEmpty() ? QString() : findInFolder(w.mPath);
+        if (found.isEmpty()) {
+            ui.information(kNotFound);
+            return w;
+        }
+        w.mPath = found;
+        w.mName = QFileInfo(found).fileName();
+        w.mStream = std::make_unique<FileStream>(found);
+        return w;
+    }
+
+    w.mPath = container;
+    w.mName = companionName(neutralName, kind);
+    std::optional<std::int64_t> index;
+    std::optional<Archive> archive;
+    if (!w.mName.isEmpty()) {
+        archive.emplace(container, settings);
+        index = archive->find(w.mName, Qt::CaseInsensitive);
+    }
+    if (!index) {
+        ui.information(kNotFoundInZip);
+        return w;
+    }
+    w.mName = archive->memberNames()[static_cast<std::size_t>(*index)];
+    std::optional<QByteArray> typed;
+    QByteArray bytes = archive->extract(*index, [&]() {
+        typed = ui.askArchivePassword(container);
+        return typed;
+    });
+    if (typed)
+        settings.password = *typed;
+    w.mStream = std::make_unique<MemoryStream>(std::move(bytes));
+    return w;
+}
+
+} // namespace parvix

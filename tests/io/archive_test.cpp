@@ -1,0 +1,224 @@
+#include "archivefixtures.h"
+#include "core/errors.h"
+#include "core/io/archive.h"
+
+#include <gtest/gtest.h>
+#include <zip.h>
+
+using namespace parvix;
+using namespace parvix::test;
+
+namespace {
+
+const std::vector<gen::File> kMembers = {
+    {"second.txt", textOf(200000, 2)}, // several read chunks
+    {"First.RTE", "A!NET_NAME!\r\nS!GND!\r\n"},
+    {"empty.bom", ""},
+    {"sub/pins.txt", textOf(300, 3)},
+};
+
+struct Layout {
+    const char* name;
+    bool encrypted;
+    bool store;
+};
+
+void PrintTo(const Layout& l, std::ostream* os) {
+    *os << l.name;
+}
+
+class ArchiveMembers : public ::testing::TestWithParam<Layout> {};
+
+TEST_P(ArchiveMembers, AreListedInOrderAndExtractWhole) {
+    TempFolder dir;
+    const QString path = makeZip(dir.path("a.zip"), kMembers,
+                                 GetParam().encrypted ? builtInPassword() : "", GetParam().store);
+    Archive a(path, ArchiveSettings());
+    ASSERT_EQ(a.memberCount(), 4);
+    EXPECT_EQ(a.memberNames(),
+              (std::vector<QString>{"second.txt", "First.RTE", "empty.bom", "sub/pins.txt"}));
+    EXPECT_EQ(a.find("first.rte"), std::nullopt);
+    EXPECT_EQ(a.find("first.rte", Qt::CaseInsensitive), 1);
+    for (std::size_t i = 0; i < kMembers.size(); ++i)
+        EXPECT_EQ(a.extract(static_cast<std::int64_t>(i)).toStdString(), kMembers[i].bytes)
+            << kMembers[i].name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Archive, ArchiveMembers,
+                         ::testing::Values(Layout{"Deflated", false, false},
+                                           Layout{"Stored", false, true},
+                                           Layout{"EncryptedDeflated", true, false},
+                                           Layout{"EncryptedStored", true, true}));
+
+TEST(Archive, SampleDecryptsWithTheBuiltInPassword) {
+    Archive a(dataPath("samples/real-4layer.zip-px"), ArchiveSettings());
+    ASSERT_EQ(a.memberCount(), 6);
+    const QByteArray pins = a.extract(*a.find("pins.txt"));
+    EXPECT_EQ(pins.size(), 37854);
+    EXPECT_TRUE(pins.startsWith("A!"));
+}
+
+/// Expects `f` to throw E with a message naming all of `parts`.
+template <typename E, typename F> void expectError(F&& f, const std::vector<QString>& parts) {
+    try {
+        f();
+        ADD_FAILURE() << "no error";
+    } catch (const E& e) {
+        for (const QString& p : parts)
+            EXPECT_TRUE(e.message().contains(p))
+                << e.message().toStdString() << " lacks " << p.toStdString();
+    }
+}
+
+TEST(Archive, WrongPasswordIsReportedAsSuch) {
+    TempFolder dir;
+    const QString path = makeZip(dir.path("a.zips"), kMembers, "other");
+    Archive a(path, ArchiveSettings());
+    expectError<WrongPasswordError>([&] { a.extract(1); }, {path, "First.RTE", "wrong password"});
+}
+
+/// A wrong password that libzip's one-byte check lets through (about one in 130).
+QByteArray passwordPassingTheCheck(const QString& path, zip_uint64_t member) {
+    int code = 0;
+    zip_t* z = zip_open(path.toLocal8Bit().constData(), ZIP_RDONLY, &code);
+    EXPECT_NE(z, nullptr);
+    QByteArray found;
+    for (int i = 0; i < 20000 && found.isEmpty() && z; ++i) {
+        const QByteArray candidate = "wrong" + QByteArray::number(i);
+        if (zip_file_t* f = zip_fopen_index_encrypted(z, member, 0, candidate.constData())) {
+            zip_fclose(f);
+            found = candidate;
+        }
+    }
+    if (z)
+        zip_discard(z);
+    return found;
+}
+
+class PassingWrongPassword : public ::testing::TestWithParam<bool> {};
+
+TEST_P(PassingWrongPassword, IsNeverReadAsGarbage) {
+    TempFolder dir;
+    const QString path = makeZip(dir.path("a.zips"), kMembers, "right", GetParam());
+    ArchiveSettings settings;
+    settings.password = passwordPassingTheCheck(path, 0);
+    ASSERT_FALSE(settings.password.isEmpty());
+    Archive a(path, settings);
+    expectError<WrongPasswordError>([&] { a.extract(0); }, {path, "second.txt", "wrong password"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Archive, PassingWrongPassword, ::testing::Values(false, true),
+                         [](const auto& p) { return p.param ? "Stored" : "Deflated"; });
+
+TEST(Archive, AsksForAnotherPasswordUntilOneFitsOrTheUserGivesUp) {
+    TempFolder dir;
+    const QString path = makeZip(dir.path("a.zip-px"), kMembers, "right");
+    Archive a(path, ArchiveSettings());
+    std::deque<QByteArray> typed = {"still wrong", "right"};
+    int asked = 0;
+    auto prompt = [&]() -> std::optional<QByteArray> {
+        ++asked;
+        if (typed.empty())
+            return std::nullopt;
+        QByteArray p = typed.front();
+        typed.pop_front();
+        return p;
+    };
+    EXPECT_EQ(a.extract(1, prompt).toStdString(), kMembers[1].bytes);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(a.extract(3, prompt).toStdString(), kMembers[3].bytes); // the password stays
+    EXPECT_EQ(asked, 2);
+
+    Archive b(path, ArchiveSettings());
+    EXPECT_THROW(b.extract(1, prompt), WrongPasswordError); // prompt gives up
+    EXPECT_EQ(asked, 3);
+}
+
+TEST(Archive, MissingFileAndNonArchiveAreNamed) {
+    TempFolder dir;
+    expectError<ArchiveError>([&] { Archive a(dir.path("none.zip"), ArchiveSettings()); },
+                              {dir.path("none.zip"), "file not found"});
+    const QString text = writeFile(dir.path("text.zip"), "A!NET_NAME!\r\nS!GND!\r\n" + textOf(500));
+    expectError<ArchiveError>([&] { Archive a(text, ArchiveSettings()); },
+                              {text, "not a ZIP archive"});
+}
+
+TEST(Archive, TruncatedArchiveGivesAClearError) {
+    TempFolder dir;
+    const QString whole = makeZip(dir.path("whole.zip"), kMembers);
+    const qint64 size = QFileInfo(whole).size();
+    for (qint64 cut : {qint64{4}, qint64{100}, size / 2, size - 30, size - 1}) {
+        SCOPED_TRACE(cut);
+        const QString path = dir.path(QStringLiteral("cut%1.zip").arg(cut));
+        QFile::copy(whole, path);
+        truncateFile(path, cut);
+        try {
+            Archive a(path, ArchiveSettings());
+            for (std::int64_t i = 0; i < a.memberCount(); ++i)
+                a.extract(i);
+            ADD_FAILURE() << "truncated archive read without error";
+        } catch (const ArchiveError& e) {
+            EXPECT_TRUE(e.message().contains(path)) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains("not a ZIP archive") ||
+                        e.message().contains("archive is damaged"))
+                << e.message().toStdString();
+        }
+    }
+}
+
+/// Offset of the first central directory entry ("PK\1\2").
+qint64 centralEntry(const QString& path) {
+    const std::string bytes = readFile(path);
+    const auto at = bytes.find(std::string("PK\x01\x02", 4));
+    EXPECT_NE(at, std::string::npos);
+    return static_cast<qint64>(at);
+}
+
+TEST(Archive, DamagedStoredMemberYieldsNoBytes) {
+    TempFolder dir;
+    const QString path = makeZip(dir.path("a.zip"), {{"x.rte", textOf(1000)}}, {}, true);
+    patchFile(path, 30 + 5 + 500, "#"); // local header, name, then into the data
+    Archive a(path, ArchiveSettings());
+    expectError<ArchiveError>([&] { a.extract(0); }, {path, "x.rte", "damaged", "CRC error"});
+    try {
+        a.extract(0);
+    } catch (const WrongPasswordError&) {
+        ADD_FAILURE() << "a plain member cannot have a wrong password";
+    } catch (const ArchiveError&) {
+    }
+}
+
+TEST(Archive, ExtractionIsBounded) {
+    TempFolder dir;
+    const QString path = makeZip(dir.path("a.zip"), {{"big.rte", textOf(5000)}});
+    ArchiveSettings small;
+    small.maxMemberBytes = 1000;
+    Archive a(path, small);
+    expectError<ArchiveError>([&] { a.extract(0); }, {path, "big.rte", "5000 bytes", "1000 bytes"});
+    Archive b(path, ArchiveSettings());
+    EXPECT_EQ(b.extract(0).size(), 5000);
+}
+
+TEST(Archive, MemberClaimingGigabytesIsRefusedBeforeAnyAllocation) {
+    TempFolder dir;
+    const QString path = makeZip(dir.path("a.zip"), {{"big.rte", textOf(5000)}});
+    patchFile(path, centralEntry(path) + 24, std::string("\xf0\xff\xff\xff", 4)); // size field
+    Archive a(path, ArchiveSettings());
+    expectError<ArchiveError>([&] { a.extract(0); },
+                              {path, "4294967280 bytes", QString::number(1 << 30)});
+}
+
+TEST(Archive, DamagedDirectoryIsReported) {
+    TempFolder dir;
+    const QString path = makeZip(dir.path("a.zip"), kMembers);
+    patchFile(path, centralEntry(path) + 28, std::string("\xff\xff", 2)); // name length
+    expectError<ArchiveError>(
+        [&] {
+            Archive a(path, ArchiveSettings());
+            for (std::int64_t i = 0; i < a.memberCount(); ++i)
+                a.extract(i);
+        },
+        {path});
+}
+
+} // namespace
