@@ -1,0 +1,436 @@
+#include "boardpainter.h"
+
+#include "valuetext.h"
+
+#include "core/model/rounding.h"
+#include "core/model/text.h"
+
+#include <QPaintDevice>
+#include <QPainterPath>
+#include <QPolygon>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace parvix {
+
+namespace {
+
+/// The box of an ellipse or arc between two pixel corners, as the painter wants it: the figure
+/// covers the columns and rows from the smaller corner up to, not including, the larger one.
+/// Empty when the corners share a column or a row.
+std::optional<QRectF> figureBox(QPoint a, QPoint b) {
+    const int l = std::min(a.x(), b.x());
+    const int r = std::max(a.x(), b.x());
+    const int t = std::min(a.y(), b.y());
+    const int btm = std::max(a.y(), b.y());
+    if (r - l < 1 || btm - t < 1)
+        return std::nullopt;
+    return QRectF(l, t, static_cast<double>(r) - l - 1, static_cast<double>(btm) - t - 1);
+}
+
+/// Angle of the ray from the box centre through a pixel, degrees counter-clockwise on screen.
+double rayAngle(const QRectF& box, QPoint p) {
+    const QPointF c = box.center();
+    return std::atan2(-(p.y() - c.y()), p.x() - c.x()) * 180.0 / std::numbers::pi;
+}
+
+void widen(QPoint& lo, QPoint& hi, QPoint p) {
+    lo.setX(std::min(lo.x(), p.x()));
+    lo.setY(std::min(lo.y(), p.y()));
+    hi.setX(std::max(hi.x(), p.x()));
+    hi.setY(std::max(hi.y(), p.y()));
+}
+
+} // namespace
+
+QFont componentFont(int size, int dpi) {
+    QFont font(QStringLiteral("Arial"));
+    font.setStyleHint(QFont::SansSerif);
+    // Sizes are points on the target, as the text has always been sized; held as pixels so the
+    // same size measures the same on every kind of target.
+    font.setPixelSize(std::max(1, roundHalfEven(static_cast<double>(size) * dpi / 72.0)));
+    return font;
+}
+
+int fitFontSize(int span, const std::function<int(int size)>& widthAt) {
+    int size = 1;
+    while (widthAt(size) < span && size < 20)
+        ++size;
+    return size - 1;
+}
+
+BoardPainter::BoardPainter(QPainter& painter, const Board& board, const TPcb& pcb,
+                           const DrawOptions& options)
+    : mPainter(painter), mBoard(board), mPcb(pcb), mOptions(options), mMap(pcb),
+      mFontDpi(painter.device() && painter.device()->logicalDpiY() > 0
+                   ? painter.device()->logicalDpiY()
+                   : 96) {
+    mPainter.save();
+    mPainter.setRenderHint(QPainter::Antialiasing, false);
+    mPainter.setBackgroundMode(Qt::TransparentMode);
+}
+
+BoardPainter::~BoardPainter() {
+    mPainter.restore();
+}
+
+// --- pen and brush ---
+
+const PenBrush& BoardPainter::SetDrawStyle(int style, TColor overrideColor) {
+    mStyle = resolveDrawStyle(style, overrideColor, mPcb.BlackWhite == 1, mOptions.Lowlight, mStyle);
+    return mStyle;
+}
+
+void BoardPainter::applyPen() {
+    if (mPenApplied && mPenApplied->PenColor == mStyle.PenColor &&
+        mPenApplied->Width == mStyle.Width && mPenApplied->Dotted == mStyle.Dotted &&
+        mPenApplied->NotXor == mStyle.NotXor)
+        return;
+    // One-pixel lines leave out their end pixel (flat ends); wide ones end round.
+    QPen pen(qColorOf(mStyle.PenColor), mStyle.Width, mStyle.Dotted ? Qt::DotLine : Qt::SolidLine,
+             mStyle.Width > 1 ? Qt::RoundCap : Qt::FlatCap, Qt::RoundJoin);
+    mPainter.setPen(pen);
+    if (!mPenApplied || mPenApplied->NotXor != mStyle.NotXor)
+        mPainter.setCompositionMode(mStyle.NotXor ? QPainter::RasterOp_NotSourceXorDestination
+                                                  : QPainter::CompositionMode_SourceOver);
+    if (!mPenApplied)
+        mPenApplied = mStyle;
+    mPenApplied->PenColor = mStyle.PenColor;
+    mPenApplied->Width = mStyle.Width;
+    mPenApplied->Dotted = mStyle.Dotted;
+    mPenApplied->NotXor = mStyle.NotXor;
+}
+
+void BoardPainter::applyPenAndBrush() {
+    applyPen();
+    if (mBrushApplied && mBrushApplied->Brush == mStyle.Brush &&
+        mBrushApplied->BrushColor == mStyle.BrushColor)
+        return;
+    switch (mStyle.Brush) {
+    case BrushKind::Hollow:
+        mPainter.setBrush(Qt::NoBrush);
+        break;
+    case BrushKind::Solid:
+        mPainter.setBrush(QBrush(qColorOf(mStyle.BrushColor), Qt::SolidPattern));
+        break;
+    case BrushKind::Hatch:
+        mPainter.setBrush(QBrush(qColorOf(mStyle.BrushColor), Qt::BDiagPattern));
+        break;
+    }
+    mBrushApplied = mStyle;
+}
+
+// --- primitives ---
+
+BoardPainter::PixelPair BoardPainter::DrawLine(const TLinePoint& e, int style, TColor overrideColor) {
+    const QPoint a = mMap(e.X1, e.Y1);
+    SetDrawStyle(style, overrideColor);
+    const int w = roundHalfEven(static_cast<double>(e.Width) * mMap.scale());
+    mStyle.Width = (w < 1 || mStyle.Dotted) ? 1 : w;
+    const QPoint b = mMap(e.X2, e.Y2);
+    applyPen();
+    // A one-pixel line never paints its end pixel, so one without length paints nothing.
+    if (a != b || mStyle.Width > 1)
+        mPainter.drawLine(a, b);
+    return {a, b};
+}
+
+BoardPainter::PixelPair BoardPainter::DrawArc(const TLinePoint& e, int style, TColor overrideColor) {
+    SetDrawStyle(style, overrideColor);
+    const int w = roundHalfEven(static_cast<double>(e.Width) * mMap.scale());
+    mStyle.Width = std::max(1, w);
+    const QPoint c1 = mMap(e.CenterX - e.Radius, e.CenterY - e.Radius);
+    const QPoint c2 = mMap(e.CenterX + e.Radius, e.CenterY + e.Radius);
+    QPoint from = mMap(e.X1, e.Y1);
+    QPoint to = mMap(e.X2, e.Y2);
+    // The painter runs counter-clockwise from the first ray to the second: a clockwise arc on an
+    // unmirrored view, or a counter-clockwise one on a mirrored view, starts at its end point.
+    if ((e.Clockwise != 0) != mMap.mirrored())
+        std::swap(from, to);
+    if (const auto box = figureBox(c1, c2)) {
+        const double start = rayAngle(*box, from);
+        double sweep = rayAngle(*box, to) - start;
+        while (sweep <= 0.0)
+            sweep += 360.0; // equal rays give the full ellipse
+        // Paths are sampled at pixel centres; shifted by half a pixel the arc covers the same
+        // pixels as the ellipse of the same box.
+        const QRectF onCentres = box->translated(0.5, 0.5);
+        QPainterPath path;
+        path.arcMoveTo(onCentres, start);
+        path.arcTo(onCentres, start, sweep);
+        applyPen();
+        mPainter.strokePath(path, mPainter.pen());
+    }
+    return {c1, c2};
+}
+
+const TLayerInfo* BoardPainter::layerOf(const TLinePoint& e) const noexcept {
+    const auto& layers = mBoard.LayerList.values();
+    if (e.LayerIndex < 0 || static_cast<std::size_t>(e.LayerIndex) >= layers.size())
+        return nullptr;
+    return &layers[static_cast<std::size_t>(e.LayerIndex)];
+}
+
+void BoardPainter::drawElement(const TLinePoint& e, int style, TColor overrideColor) {
+    if (e.Kind == 1)
+        DrawArc(e, style, overrideColor);
+    else
+        DrawLine(e, style, overrideColor);
+}
+
+void BoardPainter::DrawLayerLines(Index head, int style, Index layerFilter) {
+    if (!mOptions.LayerPanelActive)
+        return;
+    const auto& layers = mBoard.LayerList.values();
+    const bool anyTicked =
+        std::any_of(layers.begin(), layers.end(), [](const TLayerInfo& l) { return l.Shown != 0; });
+    if (!anyTicked && !mOptions.WiresTicked)
+        return;
+    for (const TLinePoint& e : mBoard.lines(head)) {
+        const TLayerInfo* layer = layerOf(e);
+        if (!layer || layer->Shown == 0)
+            continue;
+        if (layerFilter != -1 && layer->Index != layerFilter)
+            continue;
+        const TColor over =
+            (layer->CopperLayer == mPcb.Layer && mOptions.WiresTicked) ? 0 : layer->Color;
+        drawElement(e, style, over);
+    }
+}
+
+void BoardPainter::DrawCopperLines(Index head, int style) {
+    if (!mOptions.WiresTicked)
+        return;
+    for (const TLinePoint& e : mBoard.lines(head)) {
+        const TLayerInfo* layer = layerOf(e);
+        if (layer && layer->CopperLayer == mPcb.Layer)
+            drawElement(e, style, 0);
+    }
+}
+
+void BoardPainter::DrawPad(const TPinPoint& pin, int style) {
+    const TComPoint* part = nullptr;
+    if (pin.PartIndex >= 0 && pin.PartIndex < mBoard.CompList.size()) {
+        if (mBoard.CompList.name(pin.PartIndex).starts_with("SH"))
+            return;
+        part = &mBoard.CompList[pin.PartIndex];
+    }
+    SetDrawStyle(style, 0);
+    if (pin.PadShape == "CIRCLE") {
+        // Round pads take their offset the other way round, and no rotation.
+        const float cx = pin.X - pin.PadOffsetX;
+        const float cy = pin.Y - pin.PadOffsetY;
+        const float h = pin.PadWidth / 2;
+        applyPenAndBrush();
+        drawEllipseBetween(mMap(cx - h, cy - h), mMap(cx + h, cy + h));
+    } else if (pin.PadShape == "RECTANGLE") {
+        std::int32_t angle = 0;
+        if (pin.PadAngle >= 0)
+            angle = (part ? part->Rotation : 0) + pin.PadAngle;
+        else
+            angle = ((pin.PadWidth > pin.PadHeight) == (pin.PadAngle == -90)) ? 90 : 0;
+        const PointF c = RotatePoint(angle, PointF{pin.X, pin.Y}, PointF{pin.PadOffsetX, pin.PadOffsetY});
+        const float hw = pin.PadWidth / 2;
+        const float hh = pin.PadHeight / 2;
+        QPolygon corners;
+        for (const PointF d : {PointF{-hw, -hh}, PointF{hw, -hh}, PointF{hw, hh}, PointF{-hw, hh}})
+            corners << mMap(RotatePoint(angle, c, d));
+        applyPenAndBrush();
+        mPainter.drawPolygon(corners);
+    }
+}
+
+void BoardPainter::DrawPinMark(const TPinPoint& pin, int style) {
+    const QPoint p = mMap(pin.X, pin.Y);
+    SetDrawStyle(style, 0);
+    applyPen();
+    mPainter.drawLine(p.x() - 3, p.y(), p.x() + 3, p.y());
+    mPainter.drawLine(p.x(), p.y() - 3, p.x(), p.y() + 3);
+}
+
+void BoardPainter::DrawViaMark(const TViaPoint& via, int style) {
+    const QPoint p = mMap(via.X, via.Y);
+    SetDrawStyle(style, 0);
+    applyPen();
+    mPainter.drawLine(p.x() - 3, p.y() - 3, p.x() + 3, p.y() + 3);
+    mPainter.drawLine(p.x() - 3, p.y() + 3, p.x() + 3, p.y() - 3);
+}
+
+void BoardPainter::DrawViaCircle(const TViaPoint& via, int style, int layer) {
+    if (via.PadStackIndex < 0 || via.PadStackIndex >= mBoard.PadStackList.size())
+        return;
+    const TPadStackInfo& stack = mBoard.PadStackList[via.PadStackIndex];
+    if (layer < 1 || static_cast<std::size_t>(layer) > stack.Diameters.size())
+        return;
+    const float r = stack.Diameters[static_cast<std::size_t>(layer - 1)] / 2;
+    SetDrawStyle(style, 0);
+    applyPenAndBrush();
+    drawEllipseBetween(mMap(via.X - r, via.Y - r), mMap(via.X + r, via.Y + r));
+}
+
+void BoardPainter::drawEllipseBetween(QPoint a, QPoint b) {
+    if (const auto box = figureBox(a, b))
+        mPainter.drawEllipse(*box);
+}
+
+void BoardPainter::DrawBoardFrame(int style) {
+    QPolygon points;
+    points.reserve(static_cast<qsizetype>(mBoard.BoardOutline.size()));
+    for (const TOutlinePoint& p : mBoard.BoardOutline)
+        points << mMap(p.X, p.Y);
+    SetDrawStyle(style, 0);
+    applyPenAndBrush();
+    mPainter.drawPolygon(points);
+}
+
+void BoardPainter::ClearSurface() {
+    mPainter.save();
+    mPainter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    mPainter.fillRect(QRect(0, 0, mPcb.Width, mPcb.Height), Qt::white);
+    mPainter.restore();
+}
+
+// --- components ---
+
+const QFontMetrics& BoardPainter::metricsAt(int size) {
+    auto& slot = mMetrics.at(static_cast<std::size_t>(size));
+    if (!slot)
+        slot = std::make_unique<QFontMetrics>(componentFont(size, mFontDpi), mPainter.device());
+    return *slot;
+}
+
+int BoardPainter::textWidth(const QString& text, int size) {
+    return metricsAt(size).horizontalAdvance(text);
+}
+
+void BoardPainter::DrawComponent(Index index, int style) {
+    if (index < 0 || index >= mBoard.CompList.size())
+        return;
+    const TComPoint& comp = mBoard.CompList[index];
+    const bool onItsSide = (comp.Side == 1 && mPcb.Layer == 1) ||
+                           (comp.Side > 1 && mPcb.Layer == mBoard.LayerCount);
+    if (!onItsSide || comp.Outline == kNone)
+        return;
+
+    SetDrawStyle(style, 0);
+    if (isUnfittedPart(comp.PartNumber))
+        mStyle.Dotted = true;
+
+    QPoint lo(999999999, 999999999);
+    QPoint hi(-999999999, -999999999);
+    for (const TLinePoint& e : mBoard.lines(comp.Outline)) {
+        const PixelPair px = e.Kind == 1 ? DrawArc(e, kStyleKeep) : DrawLine(e, kStyleKeep);
+        widen(lo, hi, px.first);
+        widen(lo, hi, px.second);
+    }
+
+    if (mPcb.ShowDesig != 1 || !(lo.x() < hi.x() && lo.y() < hi.y()))
+        return;
+    const QPoint centre(lo.x() + (hi.x() - lo.x()) / 2, lo.y() + (hi.y() - lo.y()) / 2);
+
+    QString text = toQString(mBoard.CompList.name(index));
+    TColor color = mStyle.PenColor;
+    if (mOptions.ValuesTicked) {
+        if (!comp.Value.empty()) {
+            text = toQString(ShortValueText(comp.Value));
+            color = valueColor(comp.PartName, color);
+        } else {
+            color = 0x808080;
+        }
+    }
+    mStyle.PenColor = color;
+
+    mPainter.save();
+    mPainter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    mPainter.setPen(QPen(qColorOf(color)));
+    drawText(text, centre, lo, hi);
+    mPainter.restore();
+}
+
+void BoardPainter::drawText(const QString& text, QPoint centre, QPoint lo, QPoint hi) {
+    const int boxW = hi.x() - lo.x();
+    const int boxH = hi.y() - lo.y();
+    const bool upward = boxW < boxH;
+    const int size = fitFontSize(upward ? boxH : boxW, [&](int s) { return textWidth(text, s); });
+    if (size <= 1)
+        return;
+    const QFontMetrics& fm = metricsAt(size);
+    const int w = fm.horizontalAdvance(text);
+    const int h = fm.height();
+    mPainter.setFont(componentFont(size, mFontDpi));
+    if (upward) {
+        // The text runs upwards from (x, y), its top towards the left.
+        const int x = roundHalfEven(centre.x() - h / 2.0);
+        const int y = roundHalfEven(centre.y() + w / 2.0);
+        mPainter.translate(x, y);
+        mPainter.rotate(-90.0);
+        mPainter.drawText(0, fm.ascent(), text);
+    } else {
+        const int x = roundHalfEven(centre.x() - w / 2.0);
+        const int y = roundHalfEven(centre.y() - h / 2.0);
+        mPainter.drawText(x, y + fm.ascent(), text);
+    }
+}
+
+// --- the full picture ---
+
+bool BoardPainter::redraw() {
+    ClearSurface();
+    if (mOptions.FoundPart)
+        *mOptions.FoundPart = -1;
+    if (mBoard.BoardOutline.empty())
+        return false;
+
+    DrawBoardFrame(kStyleBoardFrame);
+    DrawLayerLines(mBoard.FreeLines, kStyleEtch, -1);
+    DrawCopperLines(mBoard.FreeLines, kStyleEtch);
+    if (mOptions.LayerPanelActive)
+        for (const TNetPoint& net : mBoard.NetList)
+            DrawLayerLines(net.Lines, kStyleEtch, -1);
+
+    const std::int32_t layer = mPcb.Layer;
+    const bool viaCircles = mOptions.ShowWires && mBoard.LayerNameList.size() >= layer;
+    for (const TNetPoint& net : mBoard.NetList) {
+        if (mOptions.ShowWires)
+            DrawCopperLines(net.Lines, kStyleEtch);
+        if (mOptions.ShowPins) {
+            for (const TPinPoint& pin : mBoard.pinsOf(net)) {
+                if (mOptions.ShowPads && pin.FirstLayer == layer)
+                    DrawPad(pin, kStylePad);
+                if (pin.FirstLayer <= layer && layer <= pin.LastLayer)
+                    DrawPinMark(pin, kStylePinMark);
+            }
+        }
+        for (const TViaPoint& via : mBoard.viasOf(net)) {
+            if (via.PadStackIndex < 0 || via.PadStackIndex >= mBoard.PadStackList.size())
+                continue;
+            const TPadStackInfo& stack = mBoard.PadStackList[via.PadStackIndex];
+            if (!(stack.FirstLayer <= layer && layer <= stack.LastLayer))
+                continue;
+            if (viaCircles)
+                DrawViaCircle(via, kStyleEtch, layer);
+            if (mOptions.ShowVias)
+                DrawViaMark(via, kStyleViaMark);
+        }
+    }
+
+    if (mOptions.DrawNetDown && mOptions.DrawNet)
+        mOptions.DrawNet(*this);
+
+    for (Index i : mBoard.CompList.order())
+        DrawComponent(i, kStyleComponent);
+    return true;
+}
+
+void BoardPainter::redrawOneLayer(Index layerIndex) {
+    DrawLayerLines(mBoard.FreeLines, kStyleEtch, -1);
+    if (!mOptions.LayerPanelActive)
+        return;
+    DrawLayerLines(mBoard.FreeLines, kStyleEtch, layerIndex);
+    for (const TNetPoint& net : mBoard.NetList)
+        DrawLayerLines(net.Lines, kStyleEtch, layerIndex);
+}
+
+} // namespace parvix

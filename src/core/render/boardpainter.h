@@ -1,0 +1,156 @@
+#pragma once
+
+/// @brief Draws one copper layer of the board, its components and single markers on any
+/// QPainter: a board window's surface image, a printer page, a PDF or SVG page.
+///
+/// Positions go through the view's PixelMap (viewgeometry.h); pens and brushes through the
+/// drawing styles (drawstyle.h). Drawing follows the classic canvas rules the pictures were made
+/// with: no antialiasing, a one-pixel line leaves out its end pixel, an ellipse or arc bounded by
+/// two pixel corners lies within the columns and rows from the smaller corner up to, not
+/// including, the larger one, wide pens have round ends.
+
+#include "drawstyle.h"
+#include "viewgeometry.h"
+
+#include "core/model/board.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QPainter>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace parvix {
+
+class BoardPainter;
+
+/// @brief What a redraw takes from the board window and the main window besides the model and
+/// the view state. The panel's ticks are the board's `TLayerInfo::Shown`, their colours
+/// `TLayerInfo::Color`.
+struct DrawOptions {
+    // The board window's own toggles (its copies of "Pins", "Vias", "Pads", "Wires").
+    bool ShowPins = true;
+    bool ShowVias = false;
+    bool ShowPads = false;
+    bool ShowWires = true;
+
+    // Main-window states.
+    bool WiresTicked = true;      ///< the "Wires" check box
+    bool LayerPanelActive = true; ///< the additional-layers panel is active (hidden or not)
+    bool DrawNetDown = false;     ///< "Draw Net" held down: the net highlight is sticky
+    bool Lowlight = false;        ///< every pen colour at three quarters
+    bool ValuesTicked = false;    ///< "Values": components show their value instead
+
+    /// The program's "part found last" (index into CompList); a full redraw sets it to -1.
+    Index* FoundPart = nullptr;
+    /// Draws the held net highlight over the layer picture, before the components, when
+    /// DrawNetDown. It draws with the given painter's primitives and must not redraw.
+    std::function<void(BoardPainter&)> DrawNet;
+};
+
+/// @brief The board painter of one drawing pass: made over a painter, the model, a window's view
+/// state and its options, all of which must outlive it and stay unchanged while it exists (make
+/// a new one after a change; it is cheap). It saves the painter's state when made and restores it
+/// when destroyed.
+///
+/// Styles are the numbered roles of drawstyle.h; every primitive sets its style itself, except
+/// with style 11, which keeps the pen and brush of the previous call.
+class BoardPainter {
+public:
+    /// The two pixel points a line or arc was drawn from: a line's end points, an arc's bounding
+    /// corners.
+    struct PixelPair {
+        QPoint first;
+        QPoint second;
+    };
+
+    BoardPainter(QPainter& painter, const Board& board, const TPcb& pcb,
+                 const DrawOptions& options);
+    ~BoardPainter();
+    BoardPainter(const BoardPainter&) = delete;
+    BoardPainter& operator=(const BoardPainter&) = delete;
+
+    // --- the full picture ---
+
+    /// The full redraw of the view's layer (the caller has fitted the view: fitView, or FitScale
+    /// with the page while printing). Returns false, leaving a blank surface, when no board is
+    /// loaded (the board outline is empty); the window then hides its component info panel.
+    bool redraw();
+    /// Draws one graphic layer (its LayerList index) over the current picture.
+    void redrawOneLayer(Index layerIndex);
+
+    // --- primitives ---
+
+    /// Sets the pen and brush of a style (override colour 0: the style's own).
+    const PenBrush& SetDrawStyle(int style, TColor overrideColor = 0);
+    /// A straight element; pen width round(Width·Scale), 1 when below 1 or when the pen is dotted.
+    PixelPair DrawLine(const TLinePoint& element, int style, TColor overrideColor = 0);
+    /// An arc element, clockwise or not, mirrored with the view; pen width round(Width·Scale),
+    /// at least 1.
+    PixelPair DrawArc(const TLinePoint& element, int style, TColor overrideColor = 0);
+    /// The elements of a line list on ticked graphic layers (layerFilter -1: all of them, else
+    /// only that LayerList index), each in its layer's colour unless it is the shown copper layer
+    /// with "Wires" ticked. Nothing while the panel is inactive.
+    void DrawLayerLines(Index head, int style, Index layerFilter);
+    /// The elements of a line list on the shown copper layer, when "Wires" is ticked.
+    void DrawCopperLines(Index head, int style);
+    /// A pin's pad: "CIRCLE" and "RECTANGLE" shapes, none for parts whose designator begins "SH".
+    void DrawPad(const TPinPoint& pin, int style);
+    /// A plus sign of 3 pixels each way at the pin.
+    void DrawPinMark(const TPinPoint& pin, int style);
+    /// A cross of 3 pixels each way at the via.
+    void DrawViaMark(const TViaPoint& via, int style);
+    /// The via's round pad on copper layer `layer`.
+    void DrawViaCircle(const TViaPoint& via, int style, int layer);
+    /// The board outline as one filled polygon.
+    void DrawBoardFrame(int style);
+    /// Fills the whole surface (pcb Width by Height) with the window colour, white.
+    void ClearSurface();
+    /// Component number `index` of CompList: its outline and, with ShowDesig, its designator or
+    /// value fitted into the outline's box. Drawn only on the view of the component's side.
+    void DrawComponent(Index index, int style);
+
+    const PixelMap& pixels() const noexcept { return mMap; }
+    QPainter& painter() noexcept { return mPainter; }
+    const Board& board() const noexcept { return mBoard; }
+    const TPcb& pcb() const noexcept { return mPcb; }
+    const DrawOptions& options() const noexcept { return mOptions; }
+
+private:
+    /// The graphic layer of an element, or null when its index is out of range.
+    const TLayerInfo* layerOf(const TLinePoint& element) const noexcept;
+    void drawElement(const TLinePoint& element, int style, TColor overrideColor);
+    void applyPen();
+    void applyPenAndBrush();
+    void drawEllipseBetween(QPoint a, QPoint b);
+    void drawText(const QString& text, QPoint centre, QPoint boxMin, QPoint boxMax);
+    int textWidth(const QString& text, int size);
+    const QFontMetrics& metricsAt(int size);
+
+    QPainter& mPainter;
+    const Board& mBoard;
+    const TPcb& mPcb;
+    const DrawOptions& mOptions;
+    PixelMap mMap;
+    int mFontDpi;
+
+    PenBrush mStyle;
+    /// What the QPainter currently holds; invalid at first.
+    std::optional<PenBrush> mPenApplied;
+    std::optional<PenBrush> mBrushApplied;
+    std::array<std::unique_ptr<QFontMetrics>, 21> mMetrics;
+};
+
+/// The component text font at size `size` (1..19, in points at `dpi`): "Arial", as a pixel size
+/// so that images, PDF and SVG pages show the same picture.
+QFont componentFont(int size, int dpi);
+
+/// The largest font size 1..19 whose text stays narrower than `span` pixels, found by growing
+/// from 1 while the width is below the span (at most to 20) and stepping back once; 0 when even
+/// size 1 does not fit. `widthAt(size)` measures the text.
+int fitFontSize(int span, const std::function<int(int size)>& widthAt);
+
+} // namespace parvix
