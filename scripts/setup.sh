@@ -7,7 +7,7 @@ packages=(
   g++ cmake ninja-build pkg-config git
   qt6-base-dev qt6-svg-dev libgl-dev libzip-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-liberation xvfb xauth zip
+  fonts-liberation xvfb xauth xdotool zip
 )
 
 missing=()

@@ -39,6 +39,10 @@ public:
     virtual void setNetNames(const std::vector<std::string>& names) { (void)names; }
     /// Forgets the pin and net the find and click commands hold (a new neutral file is read).
     virtual void clearPinReferences() {}
+    /// A load begins: hide the view controls, empty the lists that show the board (parts list,
+    /// additional layers, net and pin drop-downs), untick and disable "Values", untick "Wires",
+    /// hide the parts-list window.
+    virtual void loadStarting() {}
     /// Busy (true) or normal (false) pointer.
     virtual void setBusy(bool busy) { (void)busy; }
     /// Shows the progress panel with a text such as "Analyzed 3000 geometrical elements".

@@ -1,0 +1,13 @@
+// parvix: the board viewer.
+
+#include "gui/mainform.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Parvix"));
+    parvix::TMainForm main(QApplication::arguments().mid(1));
+    main.show();
+    return QApplication::exec();
+}

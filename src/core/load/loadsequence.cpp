@@ -1,0 +1,114 @@
+#include "loadsequence.h"
+
+#include "../errors.h"
+#include "../io/tstreams.h"
+#include "../io/twstream.h"
+#include "../parsers/componentreaders.h"
+#include "../parsers/layerreader.h"
+#include "../parsers/neutralparser.h"
+#include "../parsers/padreader.h"
+#include "interaction.h"
+
+#include <new>
+
+namespace parvix {
+
+const QString kNoWiringWarning =
+    QStringLiteral("Warning W1: No wiring information found.\rSee details under \"?\"/\"Warnings\"");
+
+namespace {
+
+/// A companion locator whose table was found, or a quiet stop (its message was shown).
+twstream locate(const Board& board, const char* kind, Interaction& ui, LoadContext& context) {
+    twstream table = twstream::Create(board.NeuContainerPath, QString::fromLatin1(kind), board.NeuFileName,
+                                      ui, context.archive);
+    if (!table.Stream())
+        throw LoadAbort();
+    return table;
+}
+
+TableInput inputOf(const twstream& table) {
+    return TableInput{table.Path(), table.Name(), table.Stream()};
+}
+
+class BusyPointer {
+public:
+    explicit BusyPointer(Interaction& ui) : mUi(ui) { mUi.setBusy(true); }
+    ~BusyPointer() { mUi.setBusy(false); }
+    BusyPointer(const BusyPointer&) = delete;
+    BusyPointer& operator=(const BusyPointer&) = delete;
+
+private:
+    Interaction& mUi;
+};
+
+} // namespace
+
+LoadResult GlobFileOpen(Board& board, const QString& path, Interaction& ui, LoadContext& context,
+                        const LoadOptions& options) {
+    LoadResult result;
+    ui.loadStarting();
+    BusyPointer busy(ui);
+    board.reset();
+    ui.clearPinReferences();
+
+    bool neutralOpened = false;
+    try {
+        tstreams inputs = tstreams::Create(path, ui, context.archive);
+        board.NeuFileName = inputs.neutralName();
+        board.NeuContainerPath = inputs.neutralContainer();
+        board.BomFileName = inputs.bomName();
+        board.BomContainerPath = inputs.bomContainer();
+        result.choice = inputs.choice();
+
+        inputs.openNeutralStream();
+        neutralOpened = true;
+        parseNeutral(board, inputs.neutralInput(), ui);
+        inputs.closeNeutralStream();
+        ByteStream* bomStream = inputs.openBomStream();
+
+        {
+            twstream layers = locate(board, "brd", ui, context);
+            readLayerList(board, inputOf(layers));
+        }
+        {
+            twstream pads = locate(board, "pad", ui, context);
+            readPadStacks(board, inputOf(pads));
+        }
+        if (board.NeutralFileRead) {
+            twstream wiring = locate(board, "sym", ui, context);
+            parseWIR(board, inputOf(wiring), ui, options.wiring);
+        }
+        if (!board.WiringMatched)
+            ui.information(kNoWiringWarning);
+
+        if (startsWithText(fromQString(board.NeuFileName), "pins")) {
+            twstream symbols = twstream::Create(board.NeuContainerPath, QStringLiteral("Comp"),
+                                                board.NeuFileName, ui, context.archive);
+            if (symbols.Stream())
+                readSymbolTable(board, inputOf(symbols));
+            twstream components = twstream::Create(board.NeuContainerPath, QStringLiteral("Props"),
+                                                   board.NeuFileName, ui, context.archive);
+            if (components.Stream())
+                readComponentTable(board, inputOf(components));
+        }
+
+        result.bom = reconcileBom(board, board.BomFileName, bomStream, ui, context.bomWarnings);
+        result.view = prepareVisualization(board, options.extendedArea);
+        result.outcome = LoadOutcome::Loaded;
+    } catch (const LoadAbort&) {
+        result.outcome = neutralOpened ? LoadOutcome::Stopped : LoadOutcome::Cancelled;
+    } catch (const Error& e) {
+        result.outcome = LoadOutcome::Failed;
+        result.error = e.message();
+    } catch (const std::bad_alloc&) {
+        result.outcome = LoadOutcome::Failed;
+        result.error = QStringLiteral("Not enough memory to load %1").arg(path);
+    } catch (const std::exception& e) {
+        result.outcome = LoadOutcome::Failed;
+        result.error = QString::fromLocal8Bit(e.what());
+    }
+    return result;
+}
+
+} // namespace parvix

@@ -1,0 +1,286 @@
+#include "mdichild.h"
+
+#include "mainform.h"
+
+#include "core/model/rounding.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFrame>
+#include <QListWidget>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <limits>
+
+namespace parvix {
+
+namespace {
+/// A surface larger than this is refused like a failed allocation (the zoom then steps back):
+/// 256 million pixels, one gigabyte of picture.
+constexpr qint64 kMaxSurfacePixels = qint64{256} * 1024 * 1024;
+} // namespace
+
+// --- surface ---
+
+PcbSurface::PcbSurface(TMDIChild& owner) : QWidget(&owner), mOwner(owner) {
+    setObjectName(QStringLiteral("Pcb1"));
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+bool PcbSurface::resizeImage(QSize size) {
+    if (size.width() <= 0 || size.height() <= 0) {
+        mImage = QImage();
+        resize(std::max(size.width(), 0), std::max(size.height(), 0));
+        return true;
+    }
+    if (qint64(size.width()) * size.height() > kMaxSurfacePixels)
+        return false;
+    if (mImage.size() == size)
+        return true;
+    QImage image(size, QImage::Format_RGB32);
+    if (image.isNull())
+        return false;
+    image.fill(Qt::white);
+    mImage = std::move(image);
+    resize(size);
+    return true;
+}
+
+void PcbSurface::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    if (mImage.isNull())
+        painter.fillRect(rect(), Qt::white);
+    else
+        painter.drawImage(event->rect(), mImage, event->rect());
+}
+
+void PcbSurface::mousePressEvent(QMouseEvent* event) {
+    mOwner.surfacePressed(event->position().toPoint().x(), event->position().toPoint().y(), event->buttons(),
+                          event->modifiers());
+}
+
+void PcbSurface::mouseMoveEvent(QMouseEvent* event) {
+    mOwner.surfaceMoved(event->position().toPoint().x(), event->position().toPoint().y());
+}
+
+// --- window ---
+
+TMDIChild::TMDIChild(TMainForm& main) : mMain(main) {
+    setObjectName(QStringLiteral("TMDIChild"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    ScrollBox1 = new QScrollArea(this);
+    ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
+    ScrollBox1->setWidgetResizable(false);
+    ScrollBox1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    ScrollBox1->setBackgroundRole(QPalette::Base);
+    ScrollBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ScrollBox1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Pcb1 = new PcbSurface(*this);
+    ScrollBox1->setWidget(Pcb1);
+    layout->addWidget(ScrollBox1);
+
+    CompInfoPanel = new QFrame(this);
+    CompInfoPanel->setObjectName(QStringLiteral("CompInfoPanel"));
+    CompInfoPanel->setFrameShape(QFrame::Box);
+    auto* infoLayout = new QVBoxLayout(CompInfoPanel);
+    infoLayout->setContentsMargins(0, 0, 0, 0);
+    CompInfoBox = new QListWidget(CompInfoPanel);
+    infoLayout->addWidget(CompInfoBox);
+    CompInfoPanel->setFixedSize(129, mMain.board.ValuesHidden ? 17 : 57);
+    CompInfoPanel->hide();
+
+    // Creation: the main window's "Pads" follows its "Pins", "Don't flip last layer" is cleared,
+    // and the window takes the boxes' states.
+    mMain.PadsCheckBox->setChecked(mMain.PinsCheckBox->isChecked());
+    mMain.FlipCheckBox->setChecked(false);
+    ShowPins = mMain.PinsCheckBox->isChecked();
+    ShowVias = mMain.ViasCheckBox->isChecked();
+    ShowPads = mMain.PadsCheckBox->isChecked();
+    ShowWires = mMain.WirCheckBox->isChecked();
+    Pcb.ShowDesig = mMain.DesigCheckBox->isChecked() ? 1 : 0;
+    Pcb.NoFlip = 0;
+    Pcb.BlackWhite = mMain.BWCheckBox->isChecked() ? 1 : 0;
+    Pcb.Layer = 1;
+    Pcb.Zoom = Pcb.Scale = Pcb.ScaleX = Pcb.ScaleY = 1.0f;
+}
+
+TMDIChild::~TMDIChild() = default;
+
+QSize TMDIChild::boxSize() const {
+    return ScrollBox1->size();
+}
+
+QSize TMDIChild::visibleSize() const {
+    return ScrollBox1->viewport()->size();
+}
+
+int TMDIChild::scrollX() const {
+    return ScrollBox1->horizontalScrollBar()->value();
+}
+
+int TMDIChild::scrollY() const {
+    return ScrollBox1->verticalScrollBar()->value();
+}
+
+void TMDIChild::scrollTo(int x, int y) {
+    ScrollBox1->horizontalScrollBar()->setValue(x);
+    ScrollBox1->verticalScrollBar()->setValue(y);
+}
+
+void TMDIChild::setRotation(std::int32_t rotation) {
+    Pcb.Rotation = rotation;
+    SetViewBounds(Pcb, mMain.board);
+}
+
+QString TMDIChild::redrawCaption() const {
+    return QStringLiteral("Layer %1     %2    %3").arg(Pcb.Layer).arg(mMain.board.NeuFileName, mMain.board.BomFileName);
+}
+
+bool TMDIChild::sizeSurface() {
+    const QSize size = SurfaceSize(Pcb, boxSize());
+    if (!Pcb1->resizeImage(size))
+        return false;
+    Pcb.Width = size.width();
+    Pcb.Height = size.height();
+    return true;
+}
+
+void TMDIChild::redraw() {
+    setWindowTitle(redrawCaption());
+    SetViewBounds(Pcb, mMain.board);
+    FitScale(Pcb, boxSize());
+    Pcb.Width = Pcb1->image().width();
+    Pcb.Height = Pcb1->image().height();
+    if (!Pcb1->image().isNull()) {
+        QPainter painter(&Pcb1->image());
+        const DrawOptions options = mMain.drawOptions(*this);
+        BoardPainter board(painter, mMain.board, Pcb, options);
+        if (!board.redraw())
+            CompInfoPanel->hide();
+    }
+    Pcb1->update();
+}
+
+void TMDIChild::paintOver(const std::function<void(BoardPainter&)>& draw) {
+    if (Pcb1->image().isNull() || mMain.board.BoardOutline.empty())
+        return;
+    QPainter painter(&Pcb1->image());
+    const DrawOptions options = mMain.drawOptions(*this);
+    BoardPainter board(painter, mMain.board, Pcb, options);
+    draw(board);
+    Pcb1->update();
+}
+
+bool TMDIChild::Zoom(float factor) {
+    Pcb.Zoom = factor;
+    scrollTo(0, 0);
+    const Qt::ScrollBarPolicy policy = factor == 1.0f ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded;
+    ScrollBox1->setHorizontalScrollBarPolicy(policy);
+    ScrollBox1->setVerticalScrollBarPolicy(policy);
+    SetViewBounds(Pcb, mMain.board);
+    FitScale(Pcb, boxSize());
+    if (!sizeSurface()) {
+        mMain.ZoomOutClick();
+        return false;
+    }
+    setWindowTitle(QStringLiteral("Layer %1   %2    %3").arg(Pcb.Layer).arg(mMain.board.NeuFileName, mMain.board.BomFileName));
+    redraw();
+    mMain.state.ZoomDone = true;
+    return true;
+}
+
+void TMDIChild::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (!Pcb1)
+        return;
+    int x = scrollX();
+    int y = scrollY();
+    scrollTo(0, 0);
+    const QSize box = boxSize();
+    if (Pcb1->width() < x + box.width())
+        x = Pcb1->width() - box.width();
+    if (Pcb1->height() < y + box.height())
+        y = Pcb1->height() - box.height();
+    FitScale(Pcb, box);
+    if (!sizeSurface()) {
+        mMain.ZoomOutClick();
+        return;
+    }
+    redraw();
+    scrollTo(std::max(0, x), std::max(0, y));
+}
+
+void TMDIChild::wheelEvent(QWheelEvent* event) {
+    event->accept();
+    if (!QApplication::activeWindow() || mMain.activeBoardWindow() != this)
+        return;
+    // Whole notches act; a wheel that reports parts of a notch acts once a notch has gathered.
+    mWheelRest += event->angleDelta().y();
+    while (mWheelRest <= -120) {
+        mWheelRest += 120;
+        wheelNotch(true);
+    }
+    while (mWheelRest >= 120) {
+        mWheelRest -= 120;
+        wheelNotch(false);
+    }
+}
+
+void TMDIChild::wheelNotch(bool towardsUser) {
+    if (mMain.leftCtrlDown()) {
+        mMain.stepLayer(towardsUser ? 1 : -1);
+        return;
+    }
+    if (towardsUser) {
+        mMain.ZoomIn->setChecked(true);
+        surfacePressed(LastMouseX, LastMouseY, Qt::NoButton, Qt::NoModifier);
+    } else {
+        mMain.ZoomOutClick();
+    }
+}
+
+void TMDIChild::surfaceMoved(int x, int y) {
+    if (mMain.board.Loading)
+        return;
+    LastMouseX = x;
+    LastMouseY = y;
+}
+
+void TMDIChild::surfacePressed(int x, int y, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
+    if (buttons == Qt::RightButton && modifiers == Qt::NoModifier)
+        return;
+    if (!mMain.ZoomIn->isChecked())
+        return;
+    QSpinBox* zoom = mMain.ZoomSpinEdit;
+    if (zoom->value() + 50 > zoom->maximum()) {
+        mMain.ZoomIn->setChecked(false);
+        return;
+    }
+    scrollTo(0, 0);
+    mMain.state.ZoomDone = false;
+    zoom->setValue(zoom->value() + 50);
+    const double value = zoom->value();
+    const double f = value / (value - 50.0);
+    const QSize visible = visibleSize();
+    double sx = std::max(0.0, f * x - visible.width() / 2.0);
+    double sy = std::max(0.0, f * y - visible.height() / 2.0);
+    if (sx + visible.width() > Pcb1->width())
+        sx = Pcb1->width() - visible.width();
+    if (sy + visible.height() > Pcb1->height())
+        sy = Pcb1->height() - visible.height();
+    scrollTo(std::max(0, roundHalfEven(sx)), std::max(0, roundHalfEven(sy)));
+    mMain.ZoomIn->setChecked(false);
+}
+
+} // namespace parvix

@@ -1,0 +1,100 @@
+#pragma once
+
+/// @brief A board window: one copper layer of the open board on its own paint surface, with its
+/// own layer, rotation, zoom and display toggles. Lives inside a QMdiSubWindow of the main window.
+
+#include "core/render/boardpainter.h"
+#include "core/render/viewgeometry.h"
+
+#include <QImage>
+#include <QWidget>
+
+#include <functional>
+
+class QFrame;
+class QListWidget;
+class QScrollArea;
+
+namespace parvix {
+
+class TMainForm;
+class TMDIChild;
+
+/// @brief The paint surface `Pcb1`: shows the window's picture at its full zoomed size inside the
+/// scroll box and hands pointer events to its window in surface pixels.
+class PcbSurface : public QWidget {
+    Q_OBJECT
+public:
+    explicit PcbSurface(TMDIChild& owner);
+    QImage& image() { return mImage; }
+    const QImage& image() const { return mImage; }
+    /// Makes a new picture of that size; false when it cannot be made (too large).
+    bool resizeImage(QSize size);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+private:
+    TMDIChild& mOwner;
+    QImage mImage;
+};
+
+class TMDIChild : public QWidget {
+    Q_OBJECT
+public:
+    explicit TMDIChild(TMainForm& main);
+    ~TMDIChild() override;
+
+    /// The view state of the paint surface (layer, rotation, zoom, scales, flip, colours).
+    TPcb Pcb;
+    bool ShowPins = true;
+    bool ShowVias = false;
+    bool ShowPads = false;
+    bool ShowWires = true;
+    int LastMouseX = 0;
+    int LastMouseY = 0;
+
+    QScrollArea* ScrollBox1 = nullptr;
+    PcbSurface* Pcb1 = nullptr;
+    QFrame* CompInfoPanel = nullptr;
+    QListWidget* CompInfoBox = nullptr;
+
+    /// Sets the rotation and recomputes the view bounds for the loaded board.
+    void setRotation(std::int32_t rotation);
+    /// The full redraw of the window's layer.
+    void redraw();
+    /// Sets the zoom (1.0 = 100 %), resizes the surface and redraws; falls back to the main
+    /// window's zoom-out when the surface cannot be made. Returns false in that case.
+    bool Zoom(float factor);
+    /// Draws over the current picture (markers, highlights) with a board painter for this view.
+    void paintOver(const std::function<void(BoardPainter&)>& draw);
+    /// The outer size of the scroll box, which the fit divides by.
+    QSize boxSize() const;
+    /// The visible part of the board area.
+    QSize visibleSize() const;
+    int scrollX() const;
+    int scrollY() const;
+    void scrollTo(int x, int y);
+    /// The press on the board (zoom-in mode); the wheel and the zoom key use it too.
+    void surfacePressed(int x, int y, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
+    void surfaceMoved(int x, int y);
+    /// Caption after a redraw, and during a zoom.
+    QString redrawCaption() const;
+
+    TMainForm& mainForm() { return mMain; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    bool sizeSurface();
+    void wheelNotch(bool towardsUser);
+
+    TMainForm& mMain;
+    int mWheelRest = 0;
+};
+
+} // namespace parvix

@@ -1,0 +1,31 @@
+#pragma once
+
+/// @brief Program-wide interaction state shared by the main window and every board window: the
+/// pins and parts the pointer, clicks and searches refer to, and the guards that keep the
+/// program's own writes into the spin boxes from acting. Pins and vias are indices into the
+/// board's stores (kNone for none), parts positions in CompList.
+
+#include "core/model/board.h"
+
+namespace parvix {
+
+struct ProgramState {
+    Index HoverPin = kNone;
+    Index MarkedHoverPin = kNone;
+    Index HighlightedPartPin = kNone;
+    Index SelectedPin = kNone;
+    Index SelectedVia = kNone;
+    Index FoundPart = kNone;
+    bool ZoomSuppress = false;
+    bool LayerSuppress = false;
+    bool ZoomDone = false;
+    bool CloseGuard = false;
+
+    /// Forgets every pin and via reference (a new board is read, or the board is closed).
+    void clearPins() {
+        HoverPin = MarkedHoverPin = HighlightedPartPin = SelectedPin = SelectedVia = kNone;
+        FoundPart = kNone;
+    }
+};
+
+} // namespace parvix

@@ -1,0 +1,46 @@
+#pragma once
+
+/// @brief Fixed texts of the viewer's windows and messages.
+
+#include <QString>
+
+namespace parvix::texts {
+
+inline const QString kMainCaption = QStringLiteral("Parvix2004");
+inline const QString kInfoCaption = QStringLiteral("Info");
+inline const QString kBomCaption = QStringLiteral("Parvix - Bill of Material");
+inline const QString kOptionsCaption = QStringLiteral("Parvix - Options");
+inline const QString kHelpFile = QStringLiteral("Parvix2002.hlp");
+inline const QString kProgramName = QStringLiteral("Parvix");
+inline const QString kVersion = QStringLiteral("0.1.0");
+
+inline const QString kCloseOldFile = QStringLiteral("Close old file?");
+inline const QString kNoBomAvailable = QStringLiteral("(No BOM available)");
+inline const QString kNoLayer = QStringLiteral("no layer");
+
+/// Shown once, at the first activation of the main window.
+inline const QString kConfidentialNotice = QStringLiteral(
+    "Layout files are confidential.\r"
+    "Parvix only reads them and writes nothing back. Keep the files, printouts and clipboard "
+    "copies of boards within the circle of people entitled to see them.");
+
+/// The "Hotkeys" message: lines joined by single carriage returns.
+inline const QString kHotkeys = QStringLiteral(
+    "Hotkeys:\r"
+    "D: Switch On/Off Designators\r"
+    "P: Switch On/Off Pins/Pads\r"
+    "V: Switch On/Off Vias\r"
+    "W: Switch On/Off Wires\r"
+    "L: Switch to Top/Bottom Layer\r"
+    "Y: Activate/Deactivate Look-Thru for Marked Wires\r"
+    "* (Number Block): Zoom in\r"
+    "/ (Number Block): Zoom out\r"
+    "+ (Number Block): Show next layer\r"
+    "- (Number Block): Show previous layer");
+
+/// Message texts use a carriage return as line break; a widget wants a line feed.
+inline QString forDisplay(QString text) {
+    return text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+}
+
+} // namespace parvix::texts
