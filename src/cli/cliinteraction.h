@@ -29,6 +29,11 @@ public:
     bool chooseInputs(ChoiceModel& model) override;
     void information(const QString& message) override { messages << message; }
     void setNetNames(const std::vector<std::string>& names) override { netNames = names; }
+
+    /// Shows the wiring reader's progress on standard error (when it is a terminal).
+    bool progressOnTerminal = false;
+    void showProgress(const QString& text) override;
+    void hideProgress() override;
 };
 
 } // namespace parvix::cli

@@ -1,55 +1,68 @@
 // parvix-cli: the scripting face of the viewer.
 //
-//   parvix-cli info PATH [--neutral NAME] [--bom NAME] [--password-file FILE] [--hide-values]
-//                        [--list-nets]
+//   parvix-cli info PATH [load options] [--list-nets] [--pin NAME] [--part DESIGNATOR] [--net NAME]
+//   parvix-cli bom PATH [load options]
 //
-// Loads what a layout holds and prints one JSON object on standard output. PATH is a file in the
-// layout's folder or its archive; --neutral and --bom answer the choice of neutral file and bill
-// of materials. Encrypted archives use PARVIX_ARCHIVE_PASSWORD, else the built-in password, or
-// the first line of FILE. Errors go to standard error as "error: <message>" with a non-zero exit
-// status.
+// Load options: --neutral NAME, --bom NAME (answer the choice of neutral file and bill of
+// materials), --hide-values (answer No to "Show them?"), --extended-area, --password-file FILE
+// (encrypted archives use PARVIX_ARCHIVE_PASSWORD, else the built-in password, or the first line
+// of FILE).
+//
+// "info" loads the layout as the viewer does and prints one JSON object; "bom" prints the part
+// list as "Copy all to Clipbrd" exports it (CR LF line ends, UTF-8). Errors go to standard error
+// as "error: <message>" with a non-zero exit status.
 
 #include "cliinteraction.h"
-#include "inputopen.h"
 #include "core/errors.h"
-#include "core/io/bytestream.h"
+#include "core/export/partlist.h"
 #include "core/model/board.h"
-#include "core/parsers/neutralparser.h"
+#include "loadcommand.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 #include <cstdio>
-#include <memory>
-#include <optional>
 
 using namespace parvix;
+using parvix::cli::UsageError;
 
 namespace {
 
 constexpr const char* kUsage =
-    "usage: parvix-cli info PATH [--neutral NAME] [--bom NAME] [--password-file FILE]\n"
-    "                            [--hide-values] [--list-nets]\n";
+    "usage: parvix-cli info PATH [--neutral NAME] [--bom NAME] [--password-file FILE] [--hide-values]\n"
+    "                            [--extended-area] [--list-nets] [--pin NAME] [--part DESIGNATOR] [--net NAME]\n"
+    "       parvix-cli bom PATH [--neutral NAME] [--bom NAME] [--password-file FILE] [--hide-values]\n";
 
-struct InfoOptions {
-    QString path;
-    QString neutral;
-    QString bom;
-    QString passwordFile;
-    bool hideValues = false;
+QJsonValue text(const std::string& s) {
+    return QJsonValue(toQString(s));
+}
+
+QJsonArray point(PointF p) {
+    return QJsonArray{double(p.x), double(p.y)};
+}
+
+QJsonObject pinJson(const Board& b, const TPinPoint& p) {
+    QJsonObject o;
+    o["name"] = text(p.PinName);
+    o["net"] = text(b.NetList[static_cast<std::size_t>(p.Net)].Name);
+    o["x"] = double(p.X);
+    o["y"] = double(p.Y);
+    o["first_layer"] = p.FirstLayer;
+    o["last_layer"] = p.LastLayer;
+    o["part"] = p.PartIndex >= 0 ? text(b.CompList.name(p.PartIndex)) : QJsonValue();
+    o["pad_shape"] = text(p.PadShape);
+    o["pad_width"] = double(p.PadWidth);
+    o["pad_height"] = double(p.PadHeight);
+    return o;
+}
+
+int runInfo(QStringList args) {
+    const cli::LoadFlags flags = cli::takeLoadFlags(args);
     bool listNets = false;
-};
-
-class UsageError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-InfoOptions parseInfo(const QStringList& args) {
-    InfoOptions o;
+    QString pinName, partName, netName;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         auto value = [&]() -> QString {
@@ -57,64 +70,125 @@ InfoOptions parseInfo(const QStringList& args) {
                 throw UsageError(("missing value for " + a).toStdString());
             return args[++i];
         };
-        if (a == "--neutral")
-            o.neutral = value();
-        else if (a == "--bom")
-            o.bom = value();
-        else if (a == "--password-file")
-            o.passwordFile = value();
-        else if (a == "--hide-values")
-            o.hideValues = true;
-        else if (a == "--list-nets")
-            o.listNets = true;
-        else if (a.startsWith("--"))
-            throw UsageError(("unknown option " + a).toStdString());
-        else if (o.path.isEmpty())
-            o.path = a;
+        if (a == QLatin1String("--list-nets"))
+            listNets = true;
+        else if (a == QLatin1String("--pin"))
+            pinName = value();
+        else if (a == QLatin1String("--part"))
+            partName = value();
+        else if (a == QLatin1String("--net"))
+            netName = value();
         else
             throw UsageError(("unexpected argument " + a).toStdString());
     }
-    if (o.path.isEmpty())
-        throw UsageError("missing PATH");
-    return o;
-}
 
-QJsonValue text(const std::string& s) {
-    return QJsonValue(toQString(s));
-}
-
-int runInfo(const InfoOptions& opt) {
     cli::CliInteraction ui;
-    ui.showValues = !opt.hideValues;
-    ui.neutralChoice = opt.neutral;
-    ui.bomChoice = opt.bom;
     Board board;
-
-    ArchiveSettings archive = cli::archiveSettings(opt.passwordFile);
-    tstreams input = cli::openInput(opt.path, ui, archive);
-    board.NeuFileName = input.neutralName();
-    board.NeuContainerPath = input.neutralContainer();
-    board.BomFileName = input.bomName();
-    board.BomContainerPath = input.bomContainer();
-    parseNeutral(board, input.neutralInput(), ui);
+    const LoadResult result = cli::loadLayout(board, flags, ui);
 
     QJsonObject out;
     out["neutral_file"] = board.NeuFileName;
-    out["bom_file"] = board.BomFileName;
     out["neutral_container"] = board.NeuContainerPath;
+    out["bom_file"] = board.BomFileName;
     out["bom_container"] = board.BomContainerPath;
     out["values_hidden"] = board.ValuesHidden;
+    out["layer_count"] = board.LayerCount;
+    QJsonArray layerNames;
+    for (const std::string& n : board.LayerNameList)
+        layerNames.append(text(n));
+    out["layer_names"] = layerNames;
     out["nets"] = static_cast<qint64>(board.NetList.size());
     out["pins"] = static_cast<qint64>(board.PinStore.size());
     out["vias"] = static_cast<qint64>(board.ViaStore.size());
-    out["pad_stacks"] = static_cast<qint64>(board.PadStackList.size());
-    if (opt.listNets) {
+    out["components"] = board.CompList.size();
+    out["pad_stacks"] = board.PadStackList.size();
+    out["free_lines"] = board.countLines(board.FreeLines);
+    qint64 netLines = 0;
+    for (const TNetPoint& n : board.NetList)
+        netLines += board.countLines(n.Lines);
+    out["net_lines"] = netLines;
+    qint64 outlines = 0;
+    for (Index i = 0; i < board.CompList.size(); ++i)
+        outlines += board.countLines(board.CompList[i].Outline);
+    out["outline_elements"] = outlines;
+    out["wires_enabled"] = board.WiringMatched;
+    QJsonArray layers;
+    for (const LayerPanelItem& item : board.LayerPanel) {
+        const TLayerInfo& info = board.LayerList[item.Layer];
+        layers.append(QJsonObject{{"text", text(item.Text)}, {"shown", info.Shown != 0}, {"copper_layer", info.CopperLayer}});
+    }
+    out["graphic_layers"] = layers;
+    out["board_min"] = point(board.BoardMin);
+    out["board_max"] = point(board.BoardMax);
+    out["messages"] = QJsonArray::fromStringList(ui.messages);
+    if (listNets) {
         QJsonArray names;
         for (const std::string& n : ui.netNames)
             names.append(text(n));
         out["net_names"] = names;
     }
+    if (!pinName.isEmpty()) {
+        QJsonValue found;
+        const std::string wanted = fromQString(pinName);
+        board.forEachPin([&](const TPinPoint& p) {
+            if (found.isNull() && sameText(p.PinName, wanted))
+                found = pinJson(board, p);
+        });
+        if (found.isNull())
+            throw Error(QStringLiteral("No pin %1").arg(pinName));
+        out["pin"] = found;
+    }
+    if (!partName.isEmpty()) {
+        const Index i = board.CompList.find(fromQString(partName));
+        if (i == kNone)
+            throw Error(QStringLiteral("No part %1").arg(partName));
+        const TComPoint& c = board.CompList[i];
+        out["part"] = QJsonObject{{"designator", text(board.CompList.name(i))},
+                                  {"side", c.Side},
+                                  {"rotation", c.Rotation},
+                                  {"part_number", text(c.PartNumber)},
+                                  {"part_name", text(c.PartName)},
+                                  {"value", text(c.Value)},
+                                  {"value2", text(c.Value2)},
+                                  {"x", double(c.X)},
+                                  {"y", double(c.Y)},
+                                  {"bom_match", c.BomMatch},
+                                  {"outline_elements", board.countLines(c.Outline)}};
+    }
+    if (!netName.isEmpty()) {
+        const Index n = board.findNet(fromQString(netName));
+        if (n == kNone)
+            throw Error(QStringLiteral("No net %1").arg(netName));
+        const TNetPoint& net = board.NetList[static_cast<std::size_t>(n)];
+        QJsonArray pins, vias;
+        for (const TPinPoint& p : board.pinsOf(net))
+            pins.append(text(p.PinName));
+        for (const TViaPoint& v : board.viasOf(net)) {
+            const TPadStackInfo& stack = board.PadStackList[v.PadStackIndex];
+            vias.append(QJsonObject{{"x", double(v.X)},
+                                    {"y", double(v.Y)},
+                                    {"pad_stack", text(board.PadStackList.name(v.PadStackIndex))},
+                                    {"first_layer", stack.FirstLayer},
+                                    {"last_layer", stack.LastLayer}});
+        }
+        out["net"] = QJsonObject{{"name", text(net.Name)}, {"pins", pins}, {"vias", vias}, {"lines", board.countLines(net.Lines)}};
+    }
+    (void)result;
     std::fputs(QJsonDocument(out).toJson(QJsonDocument::Indented).constData(), stdout);
+    return 0;
+}
+
+int runBom(QStringList args) {
+    const cli::LoadFlags flags = cli::takeLoadFlags(args);
+    if (!args.isEmpty())
+        throw UsageError(("unexpected argument " + args.first()).toStdString());
+    cli::CliInteraction ui;
+    Board board;
+    LoadResult result = cli::loadLayout(board, flags, ui);
+    sortBomRows(result.bom.rows, 0);
+    const QString listing = partListText(result.bom.rows, board.NeuFileName, partListDateTime(QDateTime::currentDateTime()));
+    const QByteArray bytes = listing.toUtf8();
+    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout);
     return 0;
 }
 
@@ -130,13 +204,15 @@ int main(int argc, char** argv) {
         }
         const QString command = args.takeFirst();
         if (command == "info")
-            return runInfo(parseInfo(args));
+            return runInfo(args);
+        if (command == "bom")
+            return runBom(args);
         throw UsageError(("unknown command " + command).toStdString());
     } catch (const UsageError& e) {
         std::fprintf(stderr, "error: %s\n%s", e.what(), kUsage);
         return 2;
     } catch (const Error& e) {
-        std::fprintf(stderr, "error: %s\n", e.message().toLocal8Bit().constData());
+        std::fprintf(stderr, "error: %s\n", QString(e.message()).replace(QLatin1Char('\r'), QLatin1Char(' ')).toLocal8Bit().constData());
         return 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "error: %s\n", e.what());

@@ -1,0 +1,86 @@
+#include "loadcommand.h"
+
+#include "core/errors.h"
+#include "inputopen.h"
+
+#include <QFileInfo>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace parvix::cli {
+
+LoadFlags takeLoadFlags(QStringList& args) {
+    LoadFlags f;
+    QStringList rest;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        auto value = [&]() -> QString {
+            if (i + 1 >= args.size())
+                throw UsageError(("missing value for " + a).toStdString());
+            return args[++i];
+        };
+        if (a == QLatin1String("--neutral"))
+            f.neutral = value();
+        else if (a == QLatin1String("--bom"))
+            f.bom = value();
+        else if (a == QLatin1String("--password-file"))
+            f.passwordFile = value();
+        else if (a == QLatin1String("--hide-values"))
+            f.hideValues = true;
+        else if (a == QLatin1String("--extended-area"))
+            f.extendedArea = true;
+        else if (!a.startsWith(QLatin1String("-")) && f.path.isEmpty())
+            f.path = a;
+        else
+            rest << a;
+    }
+    if (f.path.isEmpty())
+        throw UsageError("missing PATH");
+    args = rest;
+    return f;
+}
+
+LoadResult loadLayout(Board& board, const LoadFlags& flags, CliInteraction& ui) {
+    ui.showValues = !flags.hideValues;
+    ui.neutralChoice = flags.neutral;
+    ui.bomChoice = flags.bom;
+    ui.progressOnTerminal = isatty(fileno(stderr)) != 0;
+
+    const QFileInfo info(flags.path);
+    if (!info.isFile())
+        throw FileError(QStringLiteral("File not found: ") + flags.path, flags.path);
+
+    LoadContext context;
+    context.archive = archiveSettings(flags.passwordFile);
+    LoadOptions options;
+    options.extendedArea = flags.extendedArea;
+    LoadResult result = GlobFileOpen(board, info.absoluteFilePath(), ui, context, options);
+
+    const auto shownMessages = [&] {
+        for (const QString& m : ui.messages)
+            std::fprintf(stderr, "%s\n", QString(m).replace(QLatin1Char('\r'), QLatin1Char('\n')).toLocal8Bit().constData());
+    };
+    switch (result.outcome) {
+    case LoadOutcome::Loaded:
+        break;
+    case LoadOutcome::Failed:
+        shownMessages();
+        throw Error(result.error);
+    case LoadOutcome::Cancelled:
+    case LoadOutcome::Stopped:
+        shownMessages();
+        throw Error(ui.messages.isEmpty() ? QStringLiteral("The load stopped: no neutral file was chosen")
+                                          : QStringLiteral("The load stopped after: ") +
+                                                QString(ui.messages.last()).replace(QLatin1Char('\r'), QLatin1Char(' ')));
+    }
+    // Without a question (one candidate, no bill of materials) the flags were not looked at.
+    if (!flags.neutral.isEmpty() && board.NeuFileName.compare(flags.neutral, Qt::CaseInsensitive) != 0)
+        throw Error(QStringLiteral("No neutral file \"%1\" to choose; the candidate is: %2")
+                        .arg(flags.neutral, board.NeuFileName));
+    if (!flags.bom.isEmpty() && board.BomFileName.isEmpty())
+        throw Error(QStringLiteral("No bill of materials \"%1\" to choose; there is none").arg(flags.bom));
+    return result;
+}
+
+} // namespace parvix::cli
