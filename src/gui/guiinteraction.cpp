@@ -83,13 +83,12 @@ void GuiInteraction::loadStarting() {
 }
 
 void GuiInteraction::setBusy(bool busy) {
-    if (busy) {
-        if (mBusyDepth++ == 0)
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-    } else if (mBusyDepth > 0) {
-        if (--mBusyDepth == 0)
-            QApplication::restoreOverrideCursor();
-    }
+    // A pointer shape, not a count: the load sets "normal" at several points on its way.
+    if (busy && !mBusy)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else if (!busy && mBusy)
+        QApplication::restoreOverrideCursor();
+    mBusy = busy;
 }
 
 void GuiInteraction::showProgress(const QString& text) {

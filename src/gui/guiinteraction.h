@@ -37,7 +37,7 @@ protected:
     TMainForm* mMain = nullptr;
 
 private:
-    int mBusyDepth = 0;
+    bool mBusy = false;
 };
 
 } // namespace parvix

@@ -83,12 +83,15 @@ TEST_F(Locator, FolderFindsCompanionsNextToTheNeutralFile) {
     EXPECT_EQ(ui.messages, QStringList{"No equivalent wire-file found"});
 }
 
-TEST_F(Locator, FolderPinsFileHasNoCompanionsBecauseTheRuleSeesTheFullPath) {
+TEST_F(Locator, FolderPinsFileFindsItsCompanionsBesideIt) {
+    // The rule looks at the file's name, not at the whole path (which never begins "pins").
     const QString neutral = writeFile(dir.path("f/pins.txt"), "n");
     writeFile(dir.path("f/layers.txt"), "brd");
     twstream w = locate(neutral, "brd", "pins.txt");
-    EXPECT_EQ(w.Stream(), nullptr);
-    EXPECT_EQ(ui.messages, QStringList{"No equivalent wire-file found"});
+    ASSERT_NE(w.Stream(), nullptr);
+    EXPECT_EQ(w.Name(), "layers.txt");
+    EXPECT_EQ(w.Path(), dir.path("f/layers.txt"));
+    EXPECT_TRUE(ui.messages.isEmpty());
 }
 
 TEST_F(Locator, FolderWithSeveralCaseVariantsRefusesToGuess) {

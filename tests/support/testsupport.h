@@ -42,7 +42,11 @@ public:
     void setViewBomEnabled(bool enabled) override { viewBomEnabled.push_back(enabled); }
     void setNetNames(const std::vector<std::string>& names) override { netNames = names; }
     void clearPinReferences() override { ++pinReferenceClears; }
-    void setBusy(bool busy) override { ++(busy ? busyOn : busyOff); }
+    bool busyNow = false; ///< the pointer shape last set
+    void setBusy(bool busy) override {
+        ++(busy ? busyOn : busyOff);
+        busyNow = busy;
+    }
     void showProgress(const QString& text) override { progressTexts << text; }
     void hideProgress() override { ++progressHidden; }
 

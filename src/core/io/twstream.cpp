@@ -47,8 +47,13 @@ twstream twstream::Create(const QString& container, const QString& kind, const Q
     twstream w;
     w.mArchiveMode = isArchivePath(container);
     if (!w.mArchiveMode) {
-        w.mPath = companionName(container, kind);
-        w.mName = QFileInfo(w.mPath).fileName();
+        // The naming rule is applied to the file's own name within its folder: applied to the
+        // whole path, a "pins..." name (which the rule looks for at the start) never matched, so
+        // such a layout could not be opened from a folder at all.
+        const QFileInfo neutral(container);
+        const QString derived = companionName(neutral.fileName(), kind);
+        w.mPath = derived.isEmpty() ? QString() : neutral.dir().filePath(derived);
+        w.mName = derived;
         const QString found = w.mPath.isEmpty() ? QString() : findInFolder(w.mPath);
         if (found.isEmpty()) {
             ui.information(kNotFound);

@@ -1,0 +1,247 @@
+#include "boardgen.h"
+#include "core/io/archivesettings.h"
+#include "core/load/loadsequence.h"
+#include "support/testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace parvix;
+using parvix::test::ScriptedInteraction;
+
+namespace {
+
+struct Form {
+    const char* name;
+    gen::Naming naming;
+    bool archive;
+};
+
+void PrintTo(const Form& f, std::ostream* os) {
+    *os << f.name;
+}
+
+/// Runs the loading sequence on generated layouts.
+class Load : public ::testing::Test {
+protected:
+    /// Writes the layout (folder or archive) and returns the path to open.
+    QString layout(gen::Options o, bool archive) {
+        if (archive) {
+            const std::string path = (mDir.path() + "/board.zip-px").toStdString();
+            gen::ZipOptions zip;
+            zip.password = ArchiveSettings().password.toStdString();
+            gen::writeArchive(o, path, zip);
+            return QString::fromStdString(path);
+        }
+        return QString::fromStdString(gen::writeFolder(o, mDir.path().toStdString()));
+    }
+    LoadResult run(const QString& path) { return GlobFileOpen(board, path, ui, context); }
+    /// Picks the last bill of materials in the choice dialog.
+    void chooseBom() {
+        ui.choose = [](ChoiceModel& m) {
+            m.BListBoxClick(static_cast<int>(m.BListBox().size()) - 1);
+            m.BNZip_OKClick();
+        };
+    }
+    Index netLines() const {
+        Index n = 0;
+        for (const TNetPoint& net : board.NetList)
+            n += board.countLines(net.Lines);
+        return n;
+    }
+
+    QTemporaryDir mDir;
+    Board board;
+    ScriptedInteraction ui;
+    LoadContext context;
+};
+
+class LoadForms : public Load, public ::testing::WithParamInterface<Form> {};
+
+TEST_P(LoadForms, LoadsEveryTableOfTheLayout) {
+    gen::Options o;
+    o.naming = GetParam().naming;
+    o.layers = 6;
+    o.parts = 12;
+    o.pins = 40;
+    o.vias = 9;
+    o.lines = 300;
+    chooseBom();
+    const LoadResult r = run(layout(o, GetParam().archive));
+    ASSERT_EQ(r.outcome, LoadOutcome::Loaded) << r.error.toStdString() << " " << ui.messages.join("|").toStdString();
+    EXPECT_EQ(board.PinStore.size(), 40u);
+    EXPECT_EQ(board.ViaStore.size(), 9u);
+    EXPECT_EQ(board.LayerCount, 6);
+    EXPECT_EQ(board.CompList.size(), 12);
+    EXPECT_FALSE(board.CompList.sorted());
+    EXPECT_EQ(netLines(), 300); // every etch row names a net of the board
+    EXPECT_TRUE(board.WiringMatched);
+    EXPECT_EQ(board.BomFileName, "board.BOM");
+    EXPECT_EQ(board.BoardOutline.size(), 4u);
+    EXPECT_EQ(r.bom.rows.size(), 13u); // the parts and the bill's one extra entry
+    EXPECT_EQ(r.view.Windows[0].Layer, 6);
+    EXPECT_TRUE(ui.messages.contains("Found parts in BOM, which are not found in neutral file\rSee details under Tools/BOM"));
+    // Every pin found its part; bottom pins span LayerCount..999.
+    board.forEachPin([&](const TPinPoint& p) {
+        ASSERT_GE(p.PartIndex, 0) << p.PinName;
+        EXPECT_TRUE((p.FirstLayer == 1 && p.LastLayer == 1) || (p.FirstLayer == 6 && p.LastLayer == 999)) << p.PinName;
+    });
+    EXPECT_FALSE(ui.busyNow); // the normal pointer at the end
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, LoadForms,
+                         ::testing::Values(Form{"RteFolder", gen::Naming::Rte, false},
+                                           Form{"RteTxtFolder", gen::Naming::RteTxt, false},
+                                           Form{"PinsFolder", gen::Naming::Pins, false},
+                                           Form{"RteArchive", gen::Naming::Rte, true},
+                                           Form{"RteTxtArchive", gen::Naming::RteTxt, true},
+                                           Form{"PinsArchive", gen::Naming::Pins, true}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(Load, PinsLayoutsTakePartTextsFromTheComponentTables) {
+    gen::Options o;
+    o.naming = gen::Naming::Pins;
+    o.bom = false;
+    const LoadResult r = run(layout(o, true));
+    ASSERT_EQ(r.outcome, LoadOutcome::Loaded) << r.error.toStdString();
+    bool someIc = false;
+    for (Index i = 0; i < board.CompList.size(); ++i)
+        someIc = someIc || board.CompList[i].PartName == "IC" || board.CompList[i].PartName == "CONNECTOR";
+    EXPECT_TRUE(someIc); // only the component table names these kinds
+    EXPECT_EQ(ui.questions.size(), 1); // "Show them?": no bill of materials
+}
+
+TEST_F(Load, CancelledDialogsStopSilently) {
+    ui.fileToChoose = std::nullopt;
+    EXPECT_EQ(run(QString()).outcome, LoadOutcome::Cancelled);
+    EXPECT_TRUE(ui.messages.isEmpty());
+
+    const QString path = layout(gen::Options{}, false);
+    ui.choose = [](ChoiceModel& m) { m.BNZip_CancelClick(); };
+    EXPECT_EQ(run(path).outcome, LoadOutcome::Cancelled);
+    EXPECT_TRUE(ui.messages.isEmpty());
+    EXPECT_TRUE(board.NetList.empty());
+}
+
+TEST_F(Load, MissingCompanionStopsAfterItsMessageAndKeepsWhatWasRead) {
+    gen::Options o;
+    o.bom = false;
+    const QString path = layout(o, false);
+    QFile::remove(mDir.filePath("board_pad.txt"));
+    const LoadResult r = run(path);
+    EXPECT_EQ(r.outcome, LoadOutcome::Stopped);
+    EXPECT_EQ(ui.messages.last(), "No equivalent wire-file found");
+    EXPECT_FALSE(board.NetList.empty());       // the neutral file stays read
+    EXPECT_FALSE(board.LayerNameList.empty()); // and the layer list
+    EXPECT_TRUE(board.BoardOutline.empty());   // nothing was prepared for display
+}
+
+TEST_F(Load, WithoutWiringWarnsAndStillLoads) {
+    gen::Options o;
+    o.lines = 0;
+    o.bom = false;
+    const LoadResult r = run(layout(o, false));
+    EXPECT_EQ(r.outcome, LoadOutcome::Loaded);
+    EXPECT_TRUE(ui.messages.contains(kNoWiringWarning));
+    EXPECT_FALSE(board.WiringMatched);
+}
+
+TEST_F(Load, PinsLayoutWithoutComponentTablesGoesOn) {
+    gen::Options o;
+    o.naming = gen::Naming::Pins;
+    o.bom = false;
+    const QString path = layout(o, false);
+    QFile::remove(mDir.filePath("comps.txt"));
+    QFile::remove(mDir.filePath("props.txt"));
+    const LoadResult r = run(path);
+    EXPECT_EQ(r.outcome, LoadOutcome::Loaded);
+    EXPECT_EQ(ui.messages.count("No equivalent wire-file found"), 2);
+}
+
+TEST_F(Load, OtherNamesNeverReadComponentTables) {
+    gen::Options o;
+    o.bom = false;
+    const QString path = layout(o, false);
+    test::writeFile(mDir.filePath("board_comps.txt"), "garbage");
+    EXPECT_EQ(run(path).outcome, LoadOutcome::Loaded);
+    EXPECT_TRUE(ui.messages.isEmpty());
+}
+
+TEST_F(Load, ParserErrorFailsWithItsMessage) {
+    gen::Options o;
+    o.bom = false;
+    const QString path = layout(o, false);
+    QFile f(mDir.filePath("board_brd.txt"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("A!LAYER_SORT!\r\nS!1!TOP!\r\n");
+    f.close();
+    const LoadResult r = run(path);
+    EXPECT_EQ(r.outcome, LoadOutcome::Failed);
+    EXPECT_EQ(r.error, "board_brd.txt, line 2: column LAYER_SUBCLASS is missing from the header on line 1");
+    EXPECT_FALSE(board.NetList.empty());
+    EXPECT_FALSE(ui.busyNow); // the normal pointer at the end
+}
+
+TEST_F(Load, EmptyBillOfMaterialsStopsWithAMessage) {
+    const QString path = layout(gen::Options{}, false);
+    test::writeFile(mDir.filePath("board.BOM"), "");
+    chooseBom();
+    const LoadResult r = run(path);
+    EXPECT_EQ(r.outcome, LoadOutcome::Stopped);
+    EXPECT_EQ(ui.messages.last(), "The bill of materials board.BOM is empty.");
+}
+
+TEST_F(Load, ArchiveWithoutNeutralMember) {
+    const std::string path = (mDir.path() + "/other.zip").toStdString();
+    gen::writeZip(path, {{"readme.txt", "nothing here"}});
+    EXPECT_EQ(run(QString::fromStdString(path)).outcome, LoadOutcome::Cancelled);
+    EXPECT_EQ(ui.messages, QStringList{"No RTE file found in ZIP file"});
+}
+
+TEST_F(Load, ExtendedAreaReachesTheOutline) {
+    gen::Options o;
+    o.bom = false;
+    const QString path = layout(o, false);
+    EXPECT_EQ(run(path).outcome, LoadOutcome::Loaded);
+    const PointF plainMin = board.BoardMin;
+    LoadOptions options;
+    options.extendedArea = true;
+    ASSERT_EQ(GlobFileOpen(board, path, ui, context, options).outcome, LoadOutcome::Loaded);
+    EXPECT_LT(board.BoardMin.x, plainMin.x); // the outline starts at 0, the pins further in
+}
+
+TEST(LoadSample, RealBoardFromFolderAndArchive) {
+    Board board;
+    ScriptedInteraction ui;
+    LoadContext context;
+    ui.choose = [](ChoiceModel& m) {
+        m.BListBoxClick(1);
+        m.BNZip_OKClick();
+    };
+    LoadResult r = GlobFileOpen(board, test::dataPath("samples/real-4layer/board_rte.txt"), ui, context);
+    ASSERT_EQ(r.outcome, LoadOutcome::Loaded) << r.error.toStdString();
+    EXPECT_EQ(board.CompList.size(), 51);
+    EXPECT_EQ(board.LayerPanel.size(), 8u);
+    EXPECT_EQ(board.countLines(board.FreeLines), 32);
+    Index outline = 0;
+    for (Index i = 0; i < board.CompList.size(); ++i)
+        outline += board.countLines(board.CompList[i].Outline);
+    EXPECT_EQ(outline, 252);
+    int bomOnly = 0;
+    for (const BomRow& row : r.bom.rows)
+        bomOnly += row.subItems.size() == 2 && row.subItems[1] == "* Found in BOM, but not in neutral file*";
+    EXPECT_EQ(bomOnly, 11);
+
+    Board archived;
+    r = GlobFileOpen(archived, test::dataPath("samples/real-4layer.zip-px"), ui, context);
+    ASSERT_EQ(r.outcome, LoadOutcome::Loaded) << r.error.toStdString();
+    EXPECT_EQ(archived.PinStore.size(), 241u);
+    EXPECT_EQ(archived.CompList.size(), 51);
+    EXPECT_EQ(archived.OutlineMax.x, 4527.559f);
+    EXPECT_EQ(archived.OutlineMax.y, 1299.212f);
+}
+
+} // namespace
