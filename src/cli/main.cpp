@@ -1,11 +1,14 @@
 // parvix-cli: the scripting face of the viewer.
 //
 //   parvix-cli info PATH [--neutral NAME] [--bom NAME] [--hide-values] [--list-nets]
+//   parvix-cli render PATH [options] -o OUT.png|OUT.pdf|OUT.svg   (see rendercommand.h)
 //
-// Loads what a layout holds and prints one JSON object on standard output. Errors go to standard
-// error as "error: <message>" with a non-zero exit status.
+// info loads what a layout holds and prints one JSON object on standard output; render draws one
+// layer as a board window shows it. Errors go to standard error as "error: <message>" with a
+// non-zero exit status.
 
 #include "cliinteraction.h"
+#include "rendercommand.h"
 #include "core/errors.h"
 #include "core/io/bytestream.h"
 #include "core/model/board.h"
@@ -13,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -20,6 +24,7 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 using namespace parvix;
 
@@ -27,6 +32,11 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: parvix-cli info PATH [--neutral NAME] [--bom NAME] [--hide-values] [--list-nets]\n";
+
+void printUsage(std::FILE* to) {
+    std::fputs(kUsage, to);
+    std::fputs(cli::kRenderUsage, to);
+}
 
 struct InfoOptions {
     QString path;
@@ -111,22 +121,55 @@ int runInfo(const InfoOptions& opt) {
     return 0;
 }
 
+int runRender(const QStringList& args) {
+    const cli::RenderArgs opt = cli::parseRenderArgs(args);
+    cli::CliInteraction ui;
+    Board board;
+    // The board is loaded with the neutral reader only for now.
+    const QFileInfo info(opt.path);
+    if (!info.isFile())
+        throw FileError(QStringLiteral("File not found: ") + opt.path, opt.path);
+    FileStream stream(opt.path);
+    NeutralInput in;
+    in.containerPath = info.absoluteFilePath();
+    in.fileName = info.fileName();
+    in.stream = &stream;
+    board.NeuFileName = in.fileName;
+    board.NeuContainerPath = in.containerPath;
+    parseNeutral(board, in, ui);
+    cli::writeRender(board, opt);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    QStringList args = app.arguments().mid(1);
+    // Drawing text needs a GUI application; without a screen it draws offscreen.
+    const bool render = argc > 1 && std::string_view(argv[1]) == "render";
+    if (render && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const std::unique_ptr<QCoreApplication> app =
+        render ? std::make_unique<QGuiApplication>(argc, argv)
+               : std::make_unique<QCoreApplication>(argc, argv);
+    QStringList args = QCoreApplication::arguments().mid(1);
     try {
         if (args.isEmpty() || args[0] == "--help" || args[0] == "-h") {
-            std::fputs(kUsage, args.isEmpty() ? stderr : stdout);
+            printUsage(args.isEmpty() ? stderr : stdout);
             return args.isEmpty() ? 2 : 0;
         }
         const QString command = args.takeFirst();
         if (command == "info")
             return runInfo(parseInfo(args));
+        if (command == "render")
+            return runRender(args);
         throw UsageError(("unknown command " + command).toStdString());
     } catch (const UsageError& e) {
-        std::fprintf(stderr, "error: %s\n%s", e.what(), kUsage);
+        std::fprintf(stderr, "error: %s\n", e.what());
+        printUsage(stderr);
+        return 2;
+    } catch (const cli::RenderUsageError& e) {
+        std::fprintf(stderr, "error: %s\n", e.what());
+        printUsage(stderr);
         return 2;
     } catch (const Error& e) {
         std::fprintf(stderr, "error: %s\n", e.message().toLocal8Bit().constData());
