@@ -34,11 +34,14 @@ inline Board makeBigBoard(const BigBoardSize& size = {}) {
 
     b.LayerCount = size.layers;
     for (int n = 1; n <= size.layers; ++n) {
-        const std::string name = n == 1 ? "TOP" : n == size.layers ? "BOTTOM" : "IN" + std::to_string(n);
+        const std::string name = n == 1             ? "TOP"
+                                 : n == size.layers ? "BOTTOM"
+                                                    : "IN" + std::to_string(n);
         b.LayerNameList.add(name);
         TLayerInfo etch;
         etch.CopperLayer = n;
-        etch.Color = 0xFF0000 + static_cast<std::uint32_t>(n % 31) * 0x800 + static_cast<std::uint32_t>(n * 3);
+        etch.Color = 0xFF0000 + static_cast<std::uint32_t>(n % 31) * 0x800 +
+                     static_cast<std::uint32_t>(n * 3);
         etch.Index = b.LayerList.size();
         b.LayerList.add("ETCH-" + name, etch);
     }
@@ -65,7 +68,8 @@ inline Board makeBigBoard(const BigBoardSize& size = {}) {
         TPadStackInfo st;
         st.FirstLayer = 1;
         st.LastLayer = s == 3 ? std::min(4, size.layers) : size.layers;
-        st.Diameters.assign(static_cast<std::size_t>(size.layers), 20.0f + 4.0f * static_cast<float>(s));
+        st.Diameters.assign(static_cast<std::size_t>(size.layers),
+                            20.0f + 4.0f * static_cast<float>(s));
         b.PadStackList.add("VIA" + std::to_string(s), st);
     }
 
@@ -132,7 +136,8 @@ inline Board makeBigBoard(const BigBoardSize& size = {}) {
     // Etch: short runs of lines and arcs, each element on one copper layer, spread over the nets.
     const std::int64_t perNet = std::max<std::int64_t>(1, size.lines / nets);
     for (std::int64_t i = 0; i < size.lines; ++i) {
-        const std::int64_t n = size.groupedByNet ? std::min<std::int64_t>(i / perNet, nets - 1) : i % nets;
+        const std::int64_t n =
+            size.groupedByNet ? std::min<std::int64_t>(i / perNet, nets - 1) : i % nets;
         TNetPoint& net = b.NetList[static_cast<std::size_t>(n)];
         TLinePoint e;
         const float x = uniform(0, width);

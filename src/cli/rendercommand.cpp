@@ -83,14 +83,16 @@ void tickLayers(Board& board, const QStringList& names) {
 
 void commit(QSaveFile& file) {
     if (!file.commit())
-        throw FileError(QStringLiteral("Cannot write %1: %2").arg(file.fileName(), file.errorString()),
-                        file.fileName());
+        throw FileError(
+            QStringLiteral("Cannot write %1: %2").arg(file.fileName(), file.errorString()),
+            file.fileName());
 }
 
 void openOutput(QSaveFile& file) {
     if (!file.open(QIODevice::WriteOnly))
-        throw FileError(QStringLiteral("Cannot write %1: %2").arg(file.fileName(), file.errorString()),
-                        file.fileName());
+        throw FileError(
+            QStringLiteral("Cannot write %1: %2").arg(file.fileName(), file.errorString()),
+            file.fileName());
 }
 
 /// Runs the full redraw on a painter over `device` (begun here).
@@ -123,7 +125,8 @@ RenderArgs parseRenderArgs(const QStringList& args) {
                 r.rotation = v.toInt();
             else
                 throw RenderUsageError(
-                    ("--rotation wants 0, 90, 180, 270 or optimal, not \"" + v + "\"").toStdString());
+                    ("--rotation wants 0, 90, 180, 270 or optimal, not \"" + v + "\"")
+                        .toStdString());
         } else if (a == "--zoom") {
             r.zoomPercent = intValue(a, value(), 100, 600);
         } else if (a == "--size") {
@@ -131,10 +134,10 @@ RenderArgs parseRenderArgs(const QStringList& args) {
             static const QRegularExpression form(QStringLiteral("^(\\d+)[xX](\\d+)$"));
             const QRegularExpressionMatch m = form.match(v);
             if (!m.hasMatch())
-                throw RenderUsageError(("--size wants WxH, for example 1000x700, not \"" + v + "\"")
-                                           .toStdString());
-            r.windowSize = QSize(intValue(a, m.captured(1), 1, 100000),
-                                 intValue(a, m.captured(2), 1, 100000));
+                throw RenderUsageError(
+                    ("--size wants WxH, for example 1000x700, not \"" + v + "\"").toStdString());
+            r.windowSize =
+                QSize(intValue(a, m.captured(1), 1, 100000), intValue(a, m.captured(2), 1, 100000));
         } else if (a == "--bw") {
             r.blackWhite = true;
         } else if (a == "--no-flip") {
@@ -177,8 +180,9 @@ RenderArgs parseRenderArgs(const QStringList& args) {
     else if (suffix == "svg")
         r.format = RenderFormat::Svg;
     else
-        throw RenderUsageError(("-o wants a name ending in .png, .pdf or .svg, not \"" + r.output + "\"")
-                                   .toStdString());
+        throw RenderUsageError(
+            ("-o wants a name ending in .png, .pdf or .svg, not \"" + r.output + "\"")
+                .toStdString());
     return r;
 }
 
@@ -215,8 +219,8 @@ QSize writeRender(Board& board, const RenderArgs& args) {
         pdf.setTitle(QStringLiteral("Layer %1").arg(args.layer));
         const QSizeF inches(static_cast<double>(size.width()) / kPixelsPerInch,
                             static_cast<double>(size.height()) / kPixelsPerInch);
-        pdf.setPageLayout(QPageLayout(QPageSize(inches, QPageSize::Inch), QPageLayout::Portrait,
-                                      QMarginsF()));
+        pdf.setPageLayout(
+            QPageLayout(QPageSize(inches, QPageSize::Inch), QPageLayout::Portrait, QMarginsF()));
         drawOn(pdf, board, pcb, options);
     } else {
         QSvgGenerator svg;

@@ -33,21 +33,21 @@ enum class RenderFormat { Png, Pdf, Svg };
 
 /// The options of one render command.
 struct RenderArgs {
-    QString path;                       ///< the layout to load
-    std::int32_t layer = 1;             ///< 1-based copper layer
+    QString path;                         ///< the layout to load
+    std::int32_t layer = 1;               ///< 1-based copper layer
     std::optional<std::int32_t> rotation; ///< 0, 90, 180 or 270; none for "optimal"
-    int zoomPercent = 100;              ///< 100..600
-    QSize windowSize{1000, 700};        ///< the board window's scroll box, pixels
+    int zoomPercent = 100;                ///< 100..600
+    QSize windowSize{1000, 700};          ///< the board window's scroll box, pixels
     bool blackWhite = false;
     bool noFlip = false;
     bool pins = true;
-    bool pads = false;                  ///< only while pins are shown, as in the window
+    bool pads = false; ///< only while pins are shown, as in the window
     bool vias = false;
     bool wires = true;
     bool desig = false;
-    bool values = false;                ///< implies desig; ignored when the board hides values
+    bool values = false; ///< implies desig; ignored when the board hides values
     bool lowlight = false;
-    QStringList showLayers;             ///< graphic layers (CLASS-SUBCLASS) to tick in the panel
+    QStringList showLayers; ///< graphic layers (CLASS-SUBCLASS) to tick in the panel
     QString output;
     RenderFormat format = RenderFormat::Png;
 };

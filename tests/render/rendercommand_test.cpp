@@ -33,9 +33,10 @@ TEST(RenderArgs, DefaultsAreThoseOfANewBoardWindow) {
 
 TEST(RenderArgs, EveryOption) {
     const RenderArgs a = parseRenderArgs(
-        {"--layer", "4", "--rotation", "270", "--zoom", "250", "--size", "640x480", "--bw",
-         "--no-flip", "--no-pins", "--pads", "--vias", "--no-wires", "--desig", "--values",
-         "--lowlight", "--show-layer", "SILK-TOP", "x.neu", "--show-layer", "ETCH-L2", "-o", "v.svg"});
+        {"--layer",  "4",          "--rotation",   "270",       "--zoom",     "250",
+         "--size",   "640x480",    "--bw",         "--no-flip", "--no-pins",  "--pads",
+         "--vias",   "--no-wires", "--desig",      "--values",  "--lowlight", "--show-layer",
+         "SILK-TOP", "x.neu",      "--show-layer", "ETCH-L2",   "-o",         "v.svg"});
     EXPECT_EQ(a.path, "x.neu");
     EXPECT_EQ(a.layer, 4);
     EXPECT_EQ(a.rotation, 270);
@@ -45,14 +46,15 @@ TEST(RenderArgs, EveryOption) {
     EXPECT_FALSE(a.pins || a.wires);
     EXPECT_EQ(a.showLayers, (QStringList{"SILK-TOP", "ETCH-L2"}));
     EXPECT_EQ(a.format, RenderFormat::Svg);
-    EXPECT_EQ(parseRenderArgs({"p", "--rotation", "OPTIMAL", "-o", "a.pdf"}).format, RenderFormat::Pdf);
+    EXPECT_EQ(parseRenderArgs({"p", "--rotation", "OPTIMAL", "-o", "a.pdf"}).format,
+              RenderFormat::Pdf);
 }
 
 TEST(RenderArgs, MistakesAreUsageErrors) {
     const std::vector<QStringList> bad{
-        {"-o", "a.png"},                               // no path
-        {"p"},                                         // no output
-        {"p", "-o", "a.jpg"},                          // unknown format
+        {"-o", "a.png"},      // no path
+        {"p"},                // no output
+        {"p", "-o", "a.jpg"}, // unknown format
         {"p", "-o", "a.png", "--layer", "0"},
         {"p", "-o", "a.png", "--layer", "x"},
         {"p", "-o", "a.png", "--rotation", "45"},
@@ -148,7 +150,8 @@ TEST(WriteRender, SvgAndPdfDrawTheSamePictureAsVectors) {
     const QImage fromPng(dir.filePath("a.png"));
     // Same places, same colours: the frame, layer 1's etch (row 10 of the board), the via.
     for (const QPoint p : {QPoint(100, 100), QPoint(100, 180), QPoint(60, 140), QPoint(5, 5)})
-        EXPECT_EQ(colorAt(fromSvg, p.x(), p.y()), colorAt(fromPng.convertToFormat(QImage::Format_RGB32), p.x(), p.y()))
+        EXPECT_EQ(colorAt(fromSvg, p.x(), p.y()),
+                  colorAt(fromPng.convertToFormat(QImage::Format_RGB32), p.x(), p.y()))
             << p.x() << "," << p.y();
     EXPECT_EQ(colorAt(fromSvg, 100, 180), 0x00BF00u);
 
@@ -167,11 +170,23 @@ TEST(WriteRender, EveryLayerRotationFlipAndColourModeInEveryFormat) {
         for (const char* layer : {"1", "2", "3", "4"})
             for (const char* rotation : {"0", "90", "180", "270", "optimal"})
                 for (const bool variant : {false, true}) {
-                    QStringList args{"x", "--layer", layer, "--rotation", rotation, "--size", "120x90",
-                                     "--pads", "--vias", "--desig", "--values", "-o",
+                    QStringList args{"x",
+                                     "--layer",
+                                     layer,
+                                     "--rotation",
+                                     rotation,
+                                     "--size",
+                                     "120x90",
+                                     "--pads",
+                                     "--vias",
+                                     "--desig",
+                                     "--values",
+                                     "-o",
                                      dir.filePath(QStringLiteral("o.%1").arg(ext))};
                     if (variant)
-                        args << "--bw" << "--no-flip" << "--lowlight";
+                        args << "--bw"
+                             << "--no-flip"
+                             << "--lowlight";
                     const QSize s = writeRender(b, parseRenderArgs(args));
                     EXPECT_FALSE(s.isEmpty());
                     EXPECT_GT(QFile(dir.filePath(QStringLiteral("o.%1").arg(ext))).size(), 100);
@@ -189,9 +204,11 @@ TEST(WriteRender, LayersTheBoardLacksAreErrorsAndNothingIsWritten) {
     EXPECT_FALSE(QFile::exists(out));
 
     // A graphic layer named in any letter case is ticked.
-    b.LayerList.add("SILK-TOP", TLayerInfo{.Shown = 0, .Color = 0x00FFFF, .CopperLayer = 0, .Index = 5});
+    b.LayerList.add("SILK-TOP",
+                    TLayerInfo{.Shown = 0, .Color = 0x00FFFF, .CopperLayer = 0, .Index = 5});
     b.addLine(b.FreeLines, line(10, 95, 90, 95, 0, 5));
-    writeRender(b, parseRenderArgs({"x", "--size", "100x100", "--show-layer", "silk-top", "-o", out}));
+    writeRender(b,
+                parseRenderArgs({"x", "--size", "100x100", "--show-layer", "silk-top", "-o", out}));
     EXPECT_EQ(colorAt(QImage(out).convertToFormat(QImage::Format_RGB32), 50, 5), 0x00FFFFu);
 }
 
