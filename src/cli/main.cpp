@@ -2,6 +2,7 @@
 //
 //   parvix-cli info PATH [load options] [--list-nets] [--pin NAME] [--part DESIGNATOR] [--net NAME]
 //   parvix-cli bom PATH [load options]
+//   parvix-cli render PATH [load options] [render options] -o OUT.png|OUT.pdf|OUT.svg
 //
 // Load options: --neutral NAME, --bom NAME (answer the choice of neutral file and bill of
 // materials), --hide-values (answer No to "Show them?"), --extended-area, --password-file FILE
@@ -9,7 +10,8 @@
 // of FILE).
 //
 // "info" loads the layout as the viewer does and prints one JSON object; "bom" prints the part
-// list as "Copy all to Clipbrd" exports it (CR LF line ends, UTF-8). Errors go to standard error
+// list as "Copy all to Clipbrd" exports it (CR LF line ends, UTF-8); "render" draws one layer
+// as a board window shows it (see rendercommand.h). Errors go to standard error
 // as "error: <message>" with a non-zero exit status.
 
 #include "cliinteraction.h"
@@ -17,14 +19,18 @@
 #include "core/export/partlist.h"
 #include "core/model/board.h"
 #include "loadcommand.h"
+#include "rendercommand.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 #include <cstdio>
+#include <memory>
+#include <string_view>
 
 using namespace parvix;
 using parvix::cli::UsageError;
@@ -34,7 +40,14 @@ namespace {
 constexpr const char* kUsage =
     "usage: parvix-cli info PATH [--neutral NAME] [--bom NAME] [--password-file FILE] [--hide-values]\n"
     "                            [--extended-area] [--list-nets] [--pin NAME] [--part DESIGNATOR] [--net NAME]\n"
-    "       parvix-cli bom PATH [--neutral NAME] [--bom NAME] [--password-file FILE] [--hide-values]\n";
+    "       parvix-cli bom PATH [--neutral NAME] [--bom NAME] [--password-file FILE] [--hide-values]\n"
+    "       parvix-cli render PATH [--neutral NAME] [--bom NAME] [--password-file FILE] [--hide-values]\n"
+    "                              [--extended-area] [render options] -o OUT.png|OUT.pdf|OUT.svg\n";
+
+void printUsage(std::FILE* to) {
+    std::fputs(kUsage, to);
+    std::fputs(cli::kRenderUsage, to);
+}
 
 QJsonValue text(const std::string& s) {
     return QJsonValue(toQString(s));
@@ -192,14 +205,29 @@ int runBom(QStringList args) {
     return 0;
 }
 
+int runRender(QStringList args) {
+    const cli::LoadFlags flags = cli::takeLoadFlags(args);
+    const cli::RenderArgs opt = cli::parseRenderArgs(QStringList{flags.path} + args);
+    cli::CliInteraction ui;
+    Board board;
+    cli::loadLayout(board, flags, ui);
+    cli::writeRender(board, opt);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    QStringList args = app.arguments().mid(1);
+    // Drawing text needs a GUI application; without a screen it draws offscreen.
+    const bool render = argc > 1 && std::string_view(argv[1]) == "render";
+    if (render && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const std::unique_ptr<QCoreApplication> app =
+        render ? std::make_unique<QGuiApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
+    QStringList args = QCoreApplication::arguments().mid(1);
     try {
         if (args.isEmpty() || args[0] == "--help" || args[0] == "-h") {
-            std::fputs(kUsage, args.isEmpty() ? stderr : stdout);
+            printUsage(args.isEmpty() ? stderr : stdout);
             return args.isEmpty() ? 2 : 0;
         }
         const QString command = args.takeFirst();
@@ -207,9 +235,16 @@ int main(int argc, char** argv) {
             return runInfo(args);
         if (command == "bom")
             return runBom(args);
+        if (command == "render")
+            return runRender(args);
         throw UsageError(("unknown command " + command).toStdString());
     } catch (const UsageError& e) {
-        std::fprintf(stderr, "error: %s\n%s", e.what(), kUsage);
+        std::fprintf(stderr, "error: %s\n", e.what());
+        printUsage(stderr);
+        return 2;
+    } catch (const cli::RenderUsageError& e) {
+        std::fprintf(stderr, "error: %s\n", e.what());
+        printUsage(stderr);
         return 2;
     } catch (const Error& e) {
         std::fprintf(stderr, "error: %s\n", QString(e.message()).replace(QLatin1Char('\r'), QLatin1Char(' ')).toLocal8Bit().constData());

@@ -143,7 +143,7 @@ TEST(Redraw, LineWidthsFollowTheScaleWithOnePixelAtLeast) {
 struct ArcCase {
     const char* name;
     bool clockwise;
-    int layer; // 4 is the mirrored bottom layer
+    int layer;  // 4 is the mirrored bottom layer
     bool south; // the arc from east to north runs through the south of its circle
 };
 
@@ -156,7 +156,9 @@ TEST_P(ArcDirection, RunsTheWayTheBoardSaysOnMirroredAndUnmirroredViews) {
     b.addLine(b.FreeLines, arc(50, 50, 20, 70, 50, 50, 70, c.clockwise, c.layer - 1));
     const QImage im = render(b, viewOf(c.layer));
     const bool mirrored = c.layer == 4;
-    const auto pixel = [&](float x, float y) { return QPoint(int(x), mirrored ? int(y) : 100 - int(y)); };
+    const auto pixel = [&](float x, float y) {
+        return QPoint(int(x), mirrored ? int(y) : 100 - int(y));
+    };
     const QPoint south = pixel(50, 30);
     const QPoint west = pixel(30, 50);
     const QPoint northEast = pixel(64, 64);
@@ -219,9 +221,9 @@ TEST(Redraw, RectangularPadAnglesAndPartRotation) {
         int partRotation; // -1: the pin has no part
         bool alongX;
     };
-    for (const Case c : {Case{-180, -1, true}, Case{-90, -1, false}, Case{0, -1, true},
-                         Case{90, -1, false}, Case{0, 90, false}, Case{-180, 90, true},
-                         Case{90, 90, true}}) {
+    for (const Case c :
+         {Case{-180, -1, true}, Case{-90, -1, false}, Case{0, -1, true}, Case{90, -1, false},
+          Case{0, 90, false}, Case{-180, 90, true}, Case{90, 90, true}}) {
         Board b = squareBoard();
         const Index net = b.addNet("N");
         TPinPoint p = pinAt(net, 50, 50, 1, 1);
@@ -299,8 +301,8 @@ TEST(Redraw, GraphicLayersOfThePanelInTheirColours) {
     const Index silkIndex = b.LayerList.add("SILK-TOP", silk);
     const Index net = b.addNet("N");
     Index& netLines = b.NetList[static_cast<std::size_t>(net)].Lines;
-    b.addLine(netLines, line(10, 90, 90, 90, 0, 0));          // ETCH-L1, y row 10
-    b.addLine(netLines, line(10, 80, 90, 80, 0, 1));          // ETCH-L2, row 20
+    b.addLine(netLines, line(10, 90, 90, 90, 0, 0));            // ETCH-L1, y row 10
+    b.addLine(netLines, line(10, 80, 90, 80, 0, 1));            // ETCH-L2, row 20
     b.addLine(b.FreeLines, line(10, 70, 90, 70, 0, silkIndex)); // silk, row 30
 
     // Nothing ticked but the outline: the copper etch of layer 1 only.
@@ -313,8 +315,8 @@ TEST(Redraw, GraphicLayersOfThePanelInTheirColours) {
     b.LayerList[1].Shown = 1;
     b.LayerList[silkIndex].Shown = 1;
     im = render(b, viewOf(1));
-    EXPECT_EQ(colorAt(im, 50, 10), kEtch);      // the shown copper layer keeps the etch colour
-    EXPECT_EQ(colorAt(im, 50, 20), 0xFF0000u);  // another copper layer in its panel colour
+    EXPECT_EQ(colorAt(im, 50, 10), kEtch);     // the shown copper layer keeps the etch colour
+    EXPECT_EQ(colorAt(im, 50, 20), 0xFF0000u); // another copper layer in its panel colour
     EXPECT_EQ(colorAt(im, 50, 30), 0x00FFFFu);
 
     // "Wires" clear: no etch of its own, but the ticked layers in their colours.
@@ -398,7 +400,7 @@ TEST(Components, DrawnOnlyOnTheViewOfTheirSide) {
     addPart(b, "U1", 10, 10, 40, 40, 1);
     addPart(b, "U2", 60, 60, 90, 90, 4);
     const QImage top = render(b, viewOf(1));
-    EXPECT_EQ(colorAt(top, 10, 80), kPinMark);  // U1's corner (10, 20) -> row 80
+    EXPECT_EQ(colorAt(top, 10, 80), kPinMark); // U1's corner (10, 20) -> row 80
     EXPECT_EQ(colorAt(top, 60, 20), kFrame);
     const QImage inner = render(b, viewOf(2));
     EXPECT_EQ(boundsOf(inner, kPinMark), QRect());
@@ -438,7 +440,7 @@ int expectedSize(const QString& text, int span) {
 TEST(Components, TextIsFittedToTheBoxAndCentred) {
     ensureGuiApp();
     Board b = squareBoard();
-    b.CompList.add("W", TComPoint{}); // no outline: nothing, not even text
+    b.CompList.add("W", TComPoint{});        // no outline: nothing, not even text
     addPart(b, "U12345678", 10, 40, 90, 60); // 80 wide, 20 high: horizontal
     TPcb pcb = viewOf(1);
     pcb.ShowDesig = 1;

@@ -83,18 +83,32 @@ TEST_P(Geometry, MapsBoardPointsToHandComputedPixels) {
 INSTANTIATE_TEST_SUITE_P(
     Table, Geometry,
     ::testing::Values(
-        GeometryCase{"ViewMinIsColumn0RowHt", 0, 1, 0, 1.0f, {500, 300}, 2.5f, {500, 250}, {0, 0}, {0, 250}},
-        GeometryCase{"ViewMaxIsTopRight", 0, 1, 0, 1.0f, {500, 300}, 2.5f, {500, 250}, {200, 100}, {500, 0}},
+        GeometryCase{
+            "ViewMinIsColumn0RowHt", 0, 1, 0, 1.0f, {500, 300}, 2.5f, {500, 250}, {0, 0}, {0, 250}},
+        GeometryCase{
+            "ViewMaxIsTopRight", 0, 1, 0, 1.0f, {500, 300}, 2.5f, {500, 250}, {200, 100}, {500, 0}},
         GeometryCase{"Layer1", 0, 1, 0, 1.0f, {500, 300}, 2.5f, {500, 250}, {10, 20}, {25, 200}},
-        GeometryCase{"BottomMirrored", 0, 4, 0, 1.0f, {500, 300}, 2.5f, {500, 250}, {10, 20}, {25, 50}},
-        GeometryCase{"BottomNoFlip", 0, 4, 1, 1.0f, {500, 300}, 2.5f, {500, 250}, {10, 20}, {25, 200}},
-        GeometryCase{"InnerLayerNoFlipIgnored", 0, 2, 1, 1.0f, {500, 300}, 2.5f, {500, 250}, {10, 20}, {25, 200}},
+        GeometryCase{
+            "BottomMirrored", 0, 4, 0, 1.0f, {500, 300}, 2.5f, {500, 250}, {10, 20}, {25, 50}},
+        GeometryCase{
+            "BottomNoFlip", 0, 4, 1, 1.0f, {500, 300}, 2.5f, {500, 250}, {10, 20}, {25, 200}},
+        GeometryCase{"InnerLayerNoFlipIgnored",
+                     0,
+                     2,
+                     1,
+                     1.0f,
+                     {500, 300},
+                     2.5f,
+                     {500, 250},
+                     {10, 20},
+                     {25, 200}},
         GeometryCase{"Zoom200", 0, 1, 0, 2.0f, {500, 300}, 5.0f, {1000, 500}, {10, 20}, {50, 400}},
         GeometryCase{"Zoom150", 0, 1, 0, 1.5f, {500, 300}, 3.75f, {750, 375}, {10, 20}, {38, 300}},
         GeometryCase{"Rot90", 90, 1, 0, 1.0f, {500, 300}, 1.5f, {150, 300}, {10, 20}, {120, 285}},
         GeometryCase{"Rot180", 180, 1, 0, 1.0f, {500, 300}, 2.5f, {500, 250}, {10, 20}, {475, 50}},
         GeometryCase{"Rot270", 270, 1, 0, 1.0f, {500, 300}, 1.5f, {150, 300}, {10, 20}, {30, 15}},
-        GeometryCase{"Rot90Mirrored", 90, 4, 0, 1.0f, {500, 300}, 1.5f, {150, 300}, {10, 20}, {120, 15}},
+        GeometryCase{
+            "Rot90Mirrored", 90, 4, 0, 1.0f, {500, 300}, 1.5f, {150, 300}, {10, 20}, {120, 15}},
         GeometryCase{"TallBox", 0, 1, 0, 1.0f, {200, 400}, 1.0f, {200, 100}, {10, 20}, {10, 80}},
         // 2.5 px/unit: 1 unit is 2.5 px and 3 units 7.5 px, halves go to the even neighbour.
         GeometryCase{"HalfDown", 0, 1, 0, 1.0f, {500, 300}, 2.5f, {500, 250}, {1, 99}, {2, 2}},
@@ -162,7 +176,8 @@ TEST(FitScale, InvertedAreaWithItsFramedOutlineDrawsWithoutCrashing) {
     Board b;
     b.BoardMin = {1.1e9f, 1.1e9f};
     b.BoardMax = {-1.105e9f, -1.105e9f};
-    b.BoardOutline = {{1.1e9f, 1.1e9f}, {-1.105e9f, 1.1e9f}, {-1.105e9f, -1.105e9f}, {1.1e9f, -1.105e9f}};
+    b.BoardOutline = {
+        {1.1e9f, 1.1e9f}, {-1.105e9f, 1.1e9f}, {-1.105e9f, -1.105e9f}, {1.1e9f, -1.105e9f}};
     test::ensureGuiApp();
     for (std::int32_t rotation : {0, 90, 180, 270}) {
         TPcb pcb;

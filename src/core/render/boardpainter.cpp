@@ -79,7 +79,8 @@ BoardPainter::~BoardPainter() {
 // --- pen and brush ---
 
 const PenBrush& BoardPainter::SetDrawStyle(int style, TColor overrideColor) {
-    mStyle = resolveDrawStyle(style, overrideColor, mPcb.BlackWhite == 1, mOptions.Lowlight, mStyle);
+    mStyle =
+        resolveDrawStyle(style, overrideColor, mPcb.BlackWhite == 1, mOptions.Lowlight, mStyle);
     return mStyle;
 }
 
@@ -124,7 +125,8 @@ void BoardPainter::applyPenAndBrush() {
 
 // --- primitives ---
 
-BoardPainter::PixelPair BoardPainter::DrawLine(const TLinePoint& e, int style, TColor overrideColor) {
+BoardPainter::PixelPair BoardPainter::DrawLine(const TLinePoint& e, int style,
+                                               TColor overrideColor) {
     const QPoint a = mMap(e.X1, e.Y1);
     SetDrawStyle(style, overrideColor);
     const int w = roundHalfEven(static_cast<double>(e.Width) * mMap.scale());
@@ -137,7 +139,8 @@ BoardPainter::PixelPair BoardPainter::DrawLine(const TLinePoint& e, int style, T
     return {a, b};
 }
 
-BoardPainter::PixelPair BoardPainter::DrawArc(const TLinePoint& e, int style, TColor overrideColor) {
+BoardPainter::PixelPair BoardPainter::DrawArc(const TLinePoint& e, int style,
+                                              TColor overrideColor) {
     SetDrawStyle(style, overrideColor);
     const int w = roundHalfEven(static_cast<double>(e.Width) * mMap.scale());
     mStyle.Width = std::max(1, w);
@@ -231,7 +234,8 @@ void BoardPainter::DrawPad(const TPinPoint& pin, int style) {
             angle = (part ? part->Rotation : 0) + pin.PadAngle;
         else
             angle = ((pin.PadWidth > pin.PadHeight) == (pin.PadAngle == -90)) ? 90 : 0;
-        const PointF c = RotatePoint(angle, PointF{pin.X, pin.Y}, PointF{pin.PadOffsetX, pin.PadOffsetY});
+        const PointF c =
+            RotatePoint(angle, PointF{pin.X, pin.Y}, PointF{pin.PadOffsetX, pin.PadOffsetY});
         const float hw = pin.PadWidth / 2;
         const float hh = pin.PadHeight / 2;
         QPolygon corners;
@@ -309,8 +313,8 @@ void BoardPainter::DrawComponent(Index index, int style) {
     if (index < 0 || index >= mBoard.CompList.size())
         return;
     const TComPoint& comp = mBoard.CompList[index];
-    const bool onItsSide = (comp.Side == 1 && mPcb.Layer == 1) ||
-                           (comp.Side > 1 && mPcb.Layer == mBoard.LayerCount);
+    const bool onItsSide =
+        (comp.Side == 1 && mPcb.Layer == 1) || (comp.Side > 1 && mPcb.Layer == mBoard.LayerCount);
     if (!onItsSide || comp.Outline == kNone)
         return;
 

@@ -51,10 +51,9 @@ struct DrawOptions {
     std::function<void(BoardPainter&)> DrawNet;
 };
 
-/// @brief The board painter of one drawing pass: made over a painter, the model, a window's view
-/// state and its options, all of which must outlive it and stay unchanged while it exists (make
-/// a new one after a change; it is cheap). It saves the painter's state when made and restores it
-/// when destroyed.
+/// @brief The board painter of one drawing pass: made over a painter and the model, which must
+/// outlive it, and copies of a window's view state and options (make a new one after a change;
+/// it is cheap). It saves the painter's state when made and restores it when destroyed.
 ///
 /// Styles are the numbered roles of drawstyle.h; every primitive sets its style itself, except
 /// with style 11, which keeps the pen and brush of the previous call.
@@ -132,8 +131,8 @@ private:
 
     QPainter& mPainter;
     const Board& mBoard;
-    const TPcb& mPcb;
-    const DrawOptions& mOptions;
+    const TPcb mPcb;
+    const DrawOptions mOptions;
     PixelMap mMap;
     int mFontDpi;
 

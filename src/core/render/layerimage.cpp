@@ -4,7 +4,8 @@
 
 namespace parvix {
 
-QImage renderLayerImage(const Board& board, TPcb& pcb, QSize windowSize, const DrawOptions& options) {
+QImage renderLayerImage(const Board& board, TPcb& pcb, QSize windowSize,
+                        const DrawOptions& options) {
     const QSize size = fitView(pcb, board, windowSize);
     if (size.isEmpty())
         return QImage();

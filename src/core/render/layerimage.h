@@ -15,6 +15,7 @@ namespace parvix {
 /// surface size; pcb.Layer, Rotation, Zoom, NoFlip, BlackWhite and ShowDesig as the window has
 /// them) and draws the full redraw into a new RGB image of the surface size. Returns a null image
 /// when the surface is empty or too large to allocate; `pcb` keeps the fitted view either way.
-QImage renderLayerImage(const Board& board, TPcb& pcb, QSize windowSize, const DrawOptions& options);
+QImage renderLayerImage(const Board& board, TPcb& pcb, QSize windowSize,
+                        const DrawOptions& options);
 
 } // namespace parvix

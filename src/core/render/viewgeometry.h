@@ -23,16 +23,16 @@ namespace parvix {
 /// drawing target's size in pixels (the surface bitmap, or the page while `Printing`); `Height`
 /// is the Ht that unmirrored rows are counted up from.
 struct TPcb {
-    std::uint8_t Printing = 0;  ///< 1 while drawing on a printer page: the page replaces the window
-    PointF ViewMax;             ///< maximum corner of the rotated display area
-    PointF ViewMin;             ///< minimum corner of the rotated display area; pixel origin
-    std::int32_t Rotation = 0;  ///< view rotation, degrees counter-clockwise (0, 90, 180, 270)
-    std::uint8_t NoFlip = 0;    ///< 1: "Don't flip last layer" ticked for this window
-    std::int32_t Layer = 1;     ///< copper layer shown, 1..LayerCount
-    float Scale = 1.0f;         ///< pixels per board unit
-    float ScaleX = 1.0f;        ///< fit scale along x of the last fit
-    float ScaleY = 1.0f;        ///< fit scale along y of the last fit
-    float Zoom = 1.0f;          ///< 1.0 is 100 %
+    std::uint8_t Printing = 0; ///< 1 while drawing on a printer page: the page replaces the window
+    PointF ViewMax;            ///< maximum corner of the rotated display area
+    PointF ViewMin;            ///< minimum corner of the rotated display area; pixel origin
+    std::int32_t Rotation = 0; ///< view rotation, degrees counter-clockwise (0, 90, 180, 270)
+    std::uint8_t NoFlip = 0;   ///< 1: "Don't flip last layer" ticked for this window
+    std::int32_t Layer = 1;    ///< copper layer shown, 1..LayerCount
+    float Scale = 1.0f;        ///< pixels per board unit
+    float ScaleX = 1.0f;       ///< fit scale along x of the last fit
+    float ScaleY = 1.0f;       ///< fit scale along y of the last fit
+    float Zoom = 1.0f;         ///< 1.0 is 100 %
     std::uint8_t BlackWhite = 0;
     std::uint8_t ShowDesig = 0;
 

@@ -1,0 +1,100 @@
+// Full redraw of one layer of a big board (20 copper layers, 30,000 parts with outlines,
+// 120,000 pins, 60,000 vias, 1,500,000 etch lines and arcs), as a board window repaints its
+// surface image: layer 1 and the bottom layer, at 100 % and 600 % in a 1600 x 1000 window.
+// The surface image is made once per case, as the window keeps it; its size is reported.
+
+#include "bigboard.h"
+
+#include "core/render/boardpainter.h"
+#include "core/render/layerimage.h"
+#include "core/render/viewgeometry.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+const parvix::Board& bigBoard() {
+    static const parvix::Board board = parvix::bench::makeBigBoard();
+    return board;
+}
+
+const parvix::Board& scatteredBoard() {
+    static const parvix::Board board = [] {
+        parvix::bench::BigBoardSize size;
+        size.groupedByNet = false;
+        return parvix::bench::makeBigBoard(size);
+    }();
+    return board;
+}
+
+/// args: layer (0 = the bottom layer), zoom percent, designators shown (0/1), etch scattered
+/// over the store instead of grouped by net (0/1).
+void BM_Redraw(benchmark::State& state) {
+    const parvix::Board& board = state.range(3) ? scatteredBoard() : bigBoard();
+    parvix::TPcb pcb;
+    pcb.Layer = state.range(0) == 0 ? board.LayerCount : static_cast<std::int32_t>(state.range(0));
+    pcb.Zoom = static_cast<float>(state.range(1)) / 100.0f;
+    pcb.ShowDesig = static_cast<std::uint8_t>(state.range(2));
+    pcb.Rotation = parvix::OptimalRotation(board);
+    const QSize size = parvix::fitView(pcb, board, QSize(1600, 1000));
+    QImage surface(size, QImage::Format_RGB32);
+    if (surface.isNull()) {
+        state.SkipWithError("surface image could not be made");
+        return;
+    }
+    const parvix::DrawOptions options;
+    for (auto _ : state) {
+        QPainter painter(&surface);
+        parvix::BoardPainter(painter, board, pcb, options).redraw();
+        painter.end();
+        benchmark::DoNotOptimize(surface.constBits());
+    }
+    state.counters["surface_w"] = size.width();
+    state.counters["surface_h"] = size.height();
+    state.counters["surface_MiB"] = static_cast<double>(surface.sizeInBytes()) / (1024.0 * 1024.0);
+}
+
+BENCHMARK(BM_Redraw)
+    ->ArgNames({"layer", "zoom", "desig", "scattered"})
+    ->Args({1, 100, 0, 0})
+    ->Args({0, 100, 0, 0})
+    ->Args({1, 600, 0, 0})
+    ->Args({0, 600, 0, 0})
+    ->Args({1, 100, 1, 0})
+    ->Args({1, 100, 0, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+/// Making the 600 % surface image itself (what a zoom costs before its redraw).
+void BM_Surface600(benchmark::State& state) {
+    const parvix::Board& board = bigBoard();
+    parvix::TPcb pcb;
+    pcb.Zoom = 6.0f;
+    pcb.Rotation = parvix::OptimalRotation(board);
+    const QSize size = parvix::fitView(pcb, board, QSize(1600, 1000));
+    for (auto _ : state) {
+        QImage surface(size, QImage::Format_RGB32);
+        surface.fill(Qt::white);
+        benchmark::DoNotOptimize(surface.constBits());
+    }
+}
+
+BENCHMARK(BM_Surface600)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,238 @@
+#include "rendercommand.h"
+
+#include "core/errors.h"
+#include "core/model/text.h"
+#include "core/render/boardpainter.h"
+#include "core/render/layerimage.h"
+#include "core/render/viewgeometry.h"
+
+#include <QFileInfo>
+#include <QImage>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QSvgGenerator>
+
+namespace parvix::cli {
+
+const char* const kRenderUsage =
+    "       parvix-cli render PATH [--layer N] [--rotation 0|90|180|270|optimal] [--zoom PERCENT]\n"
+    "                  [--size WxH] [--bw] [--no-flip] [--no-pins] [--pads] [--vias] [--no-wires]\n"
+    "                  [--desig] [--values] [--lowlight] [--show-layer CLASS-SUBCLASS]...\n"
+    "                  -o OUT.png|OUT.pdf|OUT.svg\n";
+
+namespace {
+
+/// Every target is drawn in pixels of 1/96 inch, the screen's, so that fonts measure alike.
+constexpr int kPixelsPerInch = 96;
+
+int intValue(const QString& option, const QString& text, int min, int max) {
+    bool ok = false;
+    const int v = text.toInt(&ok);
+    if (!ok || v < min || v > max)
+        throw RenderUsageError(QStringLiteral("%1 wants a whole number from %2 to %3, not \"%4\"")
+                                   .arg(option)
+                                   .arg(min)
+                                   .arg(max)
+                                   .arg(text)
+                                   .toStdString());
+    return v;
+}
+
+DrawOptions drawOptionsOf(const Board& board, const RenderArgs& a) {
+    DrawOptions o;
+    o.ShowPins = a.pins;
+    o.ShowPads = a.pins && a.pads;
+    o.ShowVias = a.vias;
+    o.ShowWires = a.wires;
+    o.WiresTicked = a.wires;
+    o.LayerPanelActive = true;
+    o.Lowlight = a.lowlight;
+    o.ValuesTicked = a.values && !board.ValuesHidden;
+    return o;
+}
+
+TPcb viewOf(const Board& board, const RenderArgs& a) {
+    TPcb pcb;
+    pcb.Layer = a.layer;
+    pcb.Rotation = a.rotation ? *a.rotation : OptimalRotation(board);
+    pcb.Zoom = static_cast<float>(a.zoomPercent) / 100.0f;
+    pcb.NoFlip = a.noFlip ? 1 : 0;
+    pcb.BlackWhite = a.blackWhite ? 1 : 0;
+    pcb.ShowDesig = (a.desig || a.values) ? 1 : 0;
+    return pcb;
+}
+
+void tickLayers(Board& board, const QStringList& names) {
+    for (const QString& name : names) {
+        const Index i = board.LayerList.indexOf(fromQString(name));
+        if (i == kNone)
+            throw Error(QStringLiteral("The board has no graphic layer named \"%1\"").arg(name));
+        board.LayerList[i].Shown = 1;
+    }
+}
+
+[[noreturn]] void tooLarge(QSize size) {
+    throw Error(QStringLiteral("The picture of %1 x %2 pixels is too large to make")
+                    .arg(size.width())
+                    .arg(size.height()));
+}
+
+void commit(QSaveFile& file) {
+    if (!file.commit())
+        throw FileError(
+            QStringLiteral("Cannot write %1: %2").arg(file.fileName(), file.errorString()),
+            file.fileName());
+}
+
+void openOutput(QSaveFile& file) {
+    if (!file.open(QIODevice::WriteOnly))
+        throw FileError(
+            QStringLiteral("Cannot write %1: %2").arg(file.fileName(), file.errorString()),
+            file.fileName());
+}
+
+/// Runs the full redraw on a painter over `device` (begun here).
+void drawOn(QPaintDevice& device, const Board& board, const TPcb& pcb, const DrawOptions& o) {
+    QPainter painter;
+    if (!painter.begin(&device))
+        throw Error(QStringLiteral("Cannot draw the picture"));
+    BoardPainter(painter, board, pcb, o).redraw();
+    painter.end();
+}
+
+} // namespace
+
+RenderArgs parseRenderArgs(const QStringList& args) {
+    RenderArgs r;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        auto value = [&]() -> QString {
+            if (i + 1 >= args.size())
+                throw RenderUsageError(("missing value for " + a).toStdString());
+            return args[++i];
+        };
+        if (a == "--layer") {
+            r.layer = intValue(a, value(), 1, 999);
+        } else if (a == "--rotation") {
+            const QString v = value();
+            if (v.compare("optimal", Qt::CaseInsensitive) == 0)
+                r.rotation.reset();
+            else if (v == "0" || v == "90" || v == "180" || v == "270")
+                r.rotation = v.toInt();
+            else
+                throw RenderUsageError(
+                    ("--rotation wants 0, 90, 180, 270 or optimal, not \"" + v + "\"")
+                        .toStdString());
+        } else if (a == "--zoom") {
+            r.zoomPercent = intValue(a, value(), 100, 600);
+        } else if (a == "--size") {
+            const QString v = value();
+            static const QRegularExpression form(QStringLiteral("^(\\d+)[xX](\\d+)$"));
+            const QRegularExpressionMatch m = form.match(v);
+            if (!m.hasMatch())
+                throw RenderUsageError(
+                    ("--size wants WxH, for example 1000x700, not \"" + v + "\"").toStdString());
+            r.windowSize =
+                QSize(intValue(a, m.captured(1), 1, 100000), intValue(a, m.captured(2), 1, 100000));
+        } else if (a == "--bw") {
+            r.blackWhite = true;
+        } else if (a == "--no-flip") {
+            r.noFlip = true;
+        } else if (a == "--no-pins") {
+            r.pins = false;
+        } else if (a == "--pads") {
+            r.pads = true;
+        } else if (a == "--vias") {
+            r.vias = true;
+        } else if (a == "--no-wires") {
+            r.wires = false;
+        } else if (a == "--desig") {
+            r.desig = true;
+        } else if (a == "--values") {
+            r.values = true;
+        } else if (a == "--lowlight") {
+            r.lowlight = true;
+        } else if (a == "--show-layer") {
+            r.showLayers << value();
+        } else if (a == "-o") {
+            r.output = value();
+        } else if (a.startsWith("-")) {
+            throw RenderUsageError(("unknown option " + a).toStdString());
+        } else if (r.path.isEmpty()) {
+            r.path = a;
+        } else {
+            throw RenderUsageError(("unexpected argument " + a).toStdString());
+        }
+    }
+    if (r.path.isEmpty())
+        throw RenderUsageError("missing PATH");
+    if (r.output.isEmpty())
+        throw RenderUsageError("missing -o OUT.png|OUT.pdf|OUT.svg");
+    const QString suffix = QFileInfo(r.output).suffix().toLower();
+    if (suffix == "png")
+        r.format = RenderFormat::Png;
+    else if (suffix == "pdf")
+        r.format = RenderFormat::Pdf;
+    else if (suffix == "svg")
+        r.format = RenderFormat::Svg;
+    else
+        throw RenderUsageError(
+            ("-o wants a name ending in .png, .pdf or .svg, not \"" + r.output + "\"")
+                .toStdString());
+    return r;
+}
+
+QSize writeRender(Board& board, const RenderArgs& args) {
+    if (args.layer < 1 || args.layer > board.LayerCount)
+        throw Error(QStringLiteral("Layer %1 is not on this board, which has layers 1 to %2")
+                        .arg(args.layer)
+                        .arg(board.LayerCount));
+    tickLayers(board, args.showLayers);
+    const DrawOptions options = drawOptionsOf(board, args);
+    TPcb pcb = viewOf(board, args);
+
+    if (args.format == RenderFormat::Png) {
+        const QImage image = renderLayerImage(board, pcb, args.windowSize, options);
+        if (image.isNull())
+            tooLarge(QSize(pcb.Width, pcb.Height));
+        QSaveFile file(args.output);
+        openOutput(file);
+        if (!image.save(&file, "PNG"))
+            throw FileError(QStringLiteral("Cannot write %1").arg(args.output), args.output);
+        commit(file);
+        return image.size();
+    }
+
+    const QSize size = fitView(pcb, board, args.windowSize);
+    if (size.isEmpty())
+        tooLarge(size);
+    QSaveFile file(args.output);
+    openOutput(file);
+    if (args.format == RenderFormat::Pdf) {
+        QPdfWriter pdf(&file);
+        pdf.setResolution(kPixelsPerInch);
+        pdf.setCreator(QStringLiteral("parvix-cli"));
+        pdf.setTitle(QStringLiteral("Layer %1").arg(args.layer));
+        const QSizeF inches(static_cast<double>(size.width()) / kPixelsPerInch,
+                            static_cast<double>(size.height()) / kPixelsPerInch);
+        pdf.setPageLayout(
+            QPageLayout(QPageSize(inches, QPageSize::Inch), QPageLayout::Portrait, QMarginsF()));
+        drawOn(pdf, board, pcb, options);
+    } else {
+        QSvgGenerator svg;
+        svg.setOutputDevice(&file);
+        svg.setResolution(kPixelsPerInch);
+        svg.setSize(size);
+        svg.setViewBox(QRect(QPoint(0, 0), size));
+        svg.setTitle(QStringLiteral("Layer %1").arg(args.layer));
+        drawOn(svg, board, pcb, options);
+    }
+    commit(file);
+    return size;
+}
+
+} // namespace parvix::cli

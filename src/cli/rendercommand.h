@@ -1,0 +1,68 @@
+#pragma once
+
+/// @brief `parvix-cli render`: one layer of a loaded board drawn as a board window shows it, to
+/// PNG, PDF or SVG.
+///
+///   parvix-cli render PATH [--layer N] [--rotation 0|90|180|270|optimal] [--zoom PERCENT]
+///       [--size WxH] [--bw] [--no-flip] [--no-pins] [--pads] [--vias] [--no-wires] [--desig]
+///       [--values] [--lowlight] [--show-layer CLASS-SUBCLASS]... -o OUT.png|OUT.pdf|OUT.svg
+///
+/// The defaults are those of a freshly opened board window: layer 1, the "Optimal" rotation,
+/// 100 %, a 1000 by 700 window, pins on, pads and vias off, wires on, no designators, colour,
+/// the additional-layers panel active with its default ticks.
+
+#include "core/model/board.h"
+
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+
+namespace parvix::cli {
+
+/// Wrong use of the command line: the message says what, the usage text follows it.
+class RenderUsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+enum class RenderFormat { Png, Pdf, Svg };
+
+/// The options of one render command.
+struct RenderArgs {
+    QString path;                         ///< the layout to load
+    std::int32_t layer = 1;               ///< 1-based copper layer
+    std::optional<std::int32_t> rotation; ///< 0, 90, 180 or 270; none for "optimal"
+    int zoomPercent = 100;                ///< 100..600
+    QSize windowSize{1000, 700};          ///< the board window's scroll box, pixels
+    bool blackWhite = false;
+    bool noFlip = false;
+    bool pins = true;
+    bool pads = false; ///< only while pins are shown, as in the window
+    bool vias = false;
+    bool wires = true;
+    bool desig = false;
+    bool values = false; ///< implies desig; ignored when the board hides values
+    bool lowlight = false;
+    QStringList showLayers; ///< graphic layers (CLASS-SUBCLASS) to tick in the panel
+    QString output;
+    RenderFormat format = RenderFormat::Png;
+};
+
+/// The usage lines of the command.
+extern const char* const kRenderUsage;
+
+/// Parses the arguments after "render". Throws RenderUsageError.
+RenderArgs parseRenderArgs(const QStringList& args);
+
+/// Draws the board (loaded and prepared for display) as the arguments say and writes the
+/// picture to args.output, replacing it only once the whole picture is written. Ticks the
+/// --show-layer layers in the board's layer list. Returns the picture's size in pixels. Throws
+/// parvix::Error for a layer or graphic layer the board does not have, a picture too large to
+/// make, or an output that cannot be written. Needs a QGuiApplication (fonts).
+QSize writeRender(Board& board, const RenderArgs& args);
+
+} // namespace parvix::cli
