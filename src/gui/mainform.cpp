@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QColorDialog>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDesktopServices>
@@ -415,25 +416,73 @@ void TMainForm::createLayerPanel() {
     LayerCLBox->setObjectName(QStringLiteral("LayerCLBox"));
     LayerCLBox->setStatusTip(QStringLiteral("Double click to change color"));
     column->addWidget(LayerCLBox);
-    Layerpanel->setGeometry(8, 8, 260, 300);
+    auto* buttons = new QHBoxLayout;
+    AddLayButton = new QPushButton(QStringLiteral("OK"), Layerpanel);
+    AddLayButton->setEnabled(false);
+    ShowDirectly = new QCheckBox(QStringLiteral("Show directly"), Layerpanel);
+    ShowDirectly->setChecked(true);
+    auto* selectAll = new QPushButton(QStringLiteral("Select all"), Layerpanel);
+    auto* unselectAll = new QPushButton(QStringLiteral("Unselect all"), Layerpanel);
+    buttons->addWidget(AddLayButton);
+    buttons->addWidget(ShowDirectly);
+    column->addLayout(buttons);
+    auto* selection = new QHBoxLayout;
+    selection->addWidget(selectAll);
+    selection->addWidget(unselectAll);
+    column->addLayout(selection);
+    Layerpanel->setGeometry(8, 8, 270, 330);
     Layerpanel->setVisible(false);
 
-    connect(LayerCLBox, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
-        const Index layer = item->data(Qt::UserRole).toInt();
-        if (layer >= 0 && layer < board.LayerList.size())
-            board.LayerList[layer].Shown = item->checkState() == Qt::Checked ? 1 : 0;
+    const auto redrawCommand = [this] {
         DrawNetButton->setChecked(false);
         redrawActive();
+    };
+    connect(LayerCLBox, &QListWidget::itemChanged, this, [this, redrawCommand](QListWidgetItem*) {
+        for (int i = 0; i < LayerCLBox->count(); ++i) {
+            const QListWidgetItem* item = LayerCLBox->item(i);
+            const Index layer = item->data(Qt::UserRole).toInt();
+            if (layer >= 0 && layer < board.LayerList.size())
+                board.LayerList[layer].Shown = item->checkState() == Qt::Checked ? 1 : 0;
+        }
+        if (ShowDirectly->isChecked())
+            redrawCommand();
     });
-    connect(hide, &QPushButton::clicked, this, [this] {
+    connect(LayerCLBox, &QListWidget::itemDoubleClicked, this, [this, redrawCommand](QListWidgetItem* item) {
+        const Index layer = item->data(Qt::UserRole).toInt();
+        if (layer < 0 || layer >= board.LayerList.size())
+            return;
+        const QColor chosen = QColorDialog::getColor(mLastLayerColor, this);
+        if (!chosen.isValid())
+            return;
+        mLastLayerColor = chosen;
+        board.LayerList[layer].Color = static_cast<std::uint32_t>(chosen.red()) |
+                                       (static_cast<std::uint32_t>(chosen.green()) << 8) |
+                                       (static_cast<std::uint32_t>(chosen.blue()) << 16);
+        fillLayerPanel();
+        if (ShowDirectly->isChecked())
+            redrawCommand();
+    });
+    connect(ShowDirectly, &QCheckBox::toggled, this, [this](bool on) { AddLayButton->setEnabled(!on); });
+    connect(AddLayButton, &QPushButton::clicked, this, redrawCommand);
+    const auto tickAll = [this](bool on) {
+        const bool direct = ShowDirectly->isChecked();
+        ShowDirectly->setChecked(false);
+        for (int i = 0; i < LayerCLBox->count(); ++i)
+            LayerCLBox->item(i)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+        AddLayButton->click();
+        ShowDirectly->setChecked(direct);
+    };
+    connect(selectAll, &QPushButton::clicked, this, [tickAll] { tickAll(true); });
+    connect(unselectAll, &QPushButton::clicked, this, [tickAll] { tickAll(false); });
+    connect(hide, &QPushButton::clicked, this, [this, redrawCommand] {
         Layerpanel->setVisible(false);
-        redrawActive();
+        redrawCommand();
     });
-    connect(close, &QPushButton::clicked, this, [this] {
+    connect(close, &QPushButton::clicked, this, [this, redrawCommand] {
         Layerpanel->setVisible(false);
         LayerpanelActive = false;
         Layers1->setText(QStringLiteral("Layers-"));
-        redrawActive();
+        redrawCommand();
     });
 }
 

@@ -10,6 +10,7 @@
 #include "core/model/board.h"
 #include "programstate.h"
 
+#include <QColor>
 #include <QMainWindow>
 #include <QStringList>
 
@@ -82,6 +83,8 @@ public:
     QProgressBar* ProgressPanel = nullptr;
     QFrame* Layerpanel = nullptr;
     QListWidget* LayerCLBox = nullptr;
+    QPushButton* AddLayButton = nullptr;
+    QCheckBox* ShowDirectly = nullptr;
     bool LayerpanelActive = false;
     QTreeWidget* BomList = nullptr;
     QWidget* BomWindow = nullptr;
@@ -203,6 +206,7 @@ private:
     bool mCommandLineFlag = false;
     bool mFirstActivation = true;
     bool mLeftCtrlTracked = false;
+    QColor mLastLayerColor = Qt::gray;
 };
 
 } // namespace parvix

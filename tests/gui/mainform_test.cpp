@@ -333,6 +333,29 @@ TEST_F(Viewer, HeadersHotkeysAndMarkPinOne) {
     EXPECT_NE(w->Pcb1->image(), before); // red marks at first pins
 }
 
+TEST_F(Viewer, LayerPanelTicksShowLayersAndComeBackActive) {
+    load();
+    ASSERT_GT(mMain->LayerCLBox->count(), 1);
+    EXPECT_EQ(mMain->LayerCLBox->item(0)->checkState(), Qt::Checked); // the board outline
+    for (QPushButton* b : mMain->Layerpanel->findChildren<QPushButton*>())
+        if (b->text() == "Select all")
+            b->click();
+    for (const TLayerInfo& info : mMain->board.LayerList.values())
+        EXPECT_EQ(info.Shown, 1);
+    EXPECT_TRUE(mMain->ShowDirectly->isChecked()); // restored
+    mMain->ShowDirectly->setChecked(false);
+    EXPECT_TRUE(mMain->AddLayButton->isEnabled());
+
+    for (QPushButton* b : mMain->Layerpanel->findChildren<QPushButton*>())
+        if (b->text() == "X")
+            b->click();
+    EXPECT_FALSE(mMain->Layerpanel->isVisible());
+    EXPECT_EQ(mMain->Layers1->text(), "Layers-");
+    mMain->Layers1->trigger();
+    EXPECT_TRUE(mMain->Layerpanel->isVisible());
+    EXPECT_EQ(mMain->Layers1->text(), "Layers+");
+}
+
 TEST_F(Viewer, CommandsWithoutLayoutDoNothingHarmful) {
     for (QAction* a : mMain->findChildren<QAction*>()) {
         if (a == mMain->FileOpenItem || a == mMain->FileExitItem || a == mMain->HelpItem || a == mMain->InfoItem ||
