@@ -3,6 +3,7 @@
 #include "bomneuselectform.h"
 #include "guiinteraction.h"
 #include "mdichild.h"
+#include "optionsform.h"
 #include "platform/platform.h"
 #include "texts.h"
 
@@ -41,6 +42,8 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <cstdio>
 
 namespace parvix {
 
@@ -100,6 +103,7 @@ TMainForm::TMainForm(QStringList arguments, std::unique_ptr<GuiInteraction> ui)
     // The other windows of the program, in their order: the about box is made when asked for,
     // then the parts list, the options and the choice dialog.
     createBomWindow();
+    OptionsForm = new TForm3(this);
     mChoiceDialog = new TBomNeuSelectForm(this);
     qApp->installEventFilter(this);
 
@@ -183,6 +187,7 @@ void TMainForm::createActions() {
         BomWindow->raise();
     });
     connect(MarkPin1Item, &QAction::triggered, this, &TMainForm::MarkPin1allcomp1Click);
+    connect(SettingsItem, &QAction::triggered, this, [this] { OptionsForm->show(); });
     connect(CascadeItem, &QAction::triggered, mMdi, &QMdiArea::cascadeSubWindows);
     connect(TileItem, &QAction::triggered, mMdi, &QMdiArea::tileSubWindows);
     connect(ArrangeItem, &QAction::triggered, this, [this] {
@@ -510,7 +515,10 @@ void TMainForm::showEvent(QShowEvent* event) {
 
 void TMainForm::FormActivate() {
     if (!mArguments.isEmpty() && (mArguments.first() == QStringLiteral("-r") || mArguments.first() == QStringLiteral("-R"))) {
-        // File-type registration runs here and ends the program.
+        // File-type registration runs here, without the options window, and ends the program.
+        const QString error = OptionsForm->Button1Click();
+        if (!error.isEmpty())
+            std::fprintf(stderr, "%s\n", error.toLocal8Bit().constData());
         QApplication::quit();
         return;
     }

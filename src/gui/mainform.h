@@ -37,6 +37,7 @@ class QTreeWidget;
 namespace parvix {
 
 class TBomNeuSelectForm;
+class TForm3;
 class TMDIChild;
 
 class TMainForm : public QMainWindow {
@@ -201,6 +202,11 @@ private:
     QAction* mCommandPanelAction = nullptr;
     QTimer* mStartupTimer = nullptr;
     TBomNeuSelectForm* mChoiceDialog = nullptr;
+
+public:
+    TForm3* OptionsForm = nullptr;
+
+private:
     ChoiceModel mLastChoice;
     bool mFormsCreated = false;
     bool mCommandLineFlag = false;

@@ -1,0 +1,31 @@
+#pragma once
+
+/// @brief The options window "Parvix - Options": which file types to register the viewer for.
+/// The registration itself is handed to a hook (desktop integration comes separately).
+
+#include <QDialog>
+
+#include <functional>
+
+class QCheckBox;
+class QPushButton;
+
+namespace parvix {
+
+class TForm3 : public QDialog {
+    Q_OBJECT
+public:
+    explicit TForm3(QWidget* parent = nullptr);
+
+    QCheckBox* CheckNeu = nullptr;
+    QCheckBox* CheckZIPPX = nullptr;
+    QPushButton* Button1 = nullptr;
+
+    /// Registers the file types ticked (".neu", ".zip-px"); returns an error text, empty on success.
+    std::function<QString(bool neu, bool zipPx)> registerFileTypes;
+
+    /// "do it": registers, then closes the window. Returns the error text (empty on success).
+    QString Button1Click();
+};
+
+} // namespace parvix
