@@ -133,6 +133,10 @@ Index Board::addVia(TViaPoint via) {
 
 Index Board::addLine(Index& head, TLinePoint line) {
     const auto pos = static_cast<Index>(LineStore.size());
+    // The line store of a big board is the biggest block of the model: grow it by a quarter,
+    // not by doubling, so that a growth step does not need twice the memory it already holds.
+    if (LineStore.size() == LineStore.capacity())
+        LineStore.reserve(LineStore.capacity() + std::max<std::size_t>(LineStore.capacity() / 4, 1024));
     line.Next = head;
     head = pos;
     LineStore.push_back(line);

@@ -56,6 +56,8 @@ void parseNeutral(Board& board, const NeutralInput& input, Interaction& ui) {
                         input.containerPath);
 
     TaaReadTextFilter reader(input.stream);
+    // Pin and via rows are about 90 bytes long.
+    board.PinStore.reserve(static_cast<std::size_t>(std::max<std::int64_t>(0, reader.dataSize() / 90)));
 
     board.ValuesHidden = false;
     if (input.bomName.isEmpty() && !ui.confirm(kValuesQuestion))

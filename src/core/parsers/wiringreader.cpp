@@ -113,8 +113,9 @@ void parseWIR(Board& board, const TableInput& input, Interaction& ui, const Wiri
     if (!input.stream)
         throw ReaderError(QStringLiteral("TaaReadFilter.Create: the stream cannot be nil"), __LINE__);
 
-    // A rough reservation keeps the store from re-allocating on big tables.
-    board.LineStore.reserve(static_cast<std::size_t>(std::max<std::int64_t>(0, input.stream->size() / 100)));
+    // Exported rows are 100 to 130 bytes long: reserving for 95-byte rows covers a whole table
+    // in one block almost always, at a few percent of waste.
+    board.LineStore.reserve(static_cast<std::size_t>(std::max<std::int64_t>(0, input.stream->size() / 95)));
 
     ColumnMap columns(wiringColumns());
     std::vector<std::string_view> fields;
