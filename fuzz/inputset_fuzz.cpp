@@ -72,8 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         drain(&in.openNeutralStream());
         drain(in.openBomStream());
         for (const char* kind : {"brd", "pad", "sym", "Comp", "Props"}) {
-            twstream w = twstream::Create(in.neutralContainer(), kind, in.neutralName(), ui,
-                                          settings);
+            twstream w =
+                twstream::Create(in.neutralContainer(), kind, in.neutralName(), ui, settings);
             drain(w.Stream());
         }
     } catch (const LoadAbort&) {
