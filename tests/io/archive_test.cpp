@@ -159,9 +159,7 @@ TEST(Archive, TruncatedArchiveGivesAClearError) {
             ADD_FAILURE() << "truncated archive read without error";
         } catch (const ArchiveError& e) {
             EXPECT_TRUE(e.message().contains(path)) << e.message().toStdString();
-            EXPECT_TRUE(e.message().contains("not a ZIP archive") ||
-                        e.message().contains("archive is damaged"))
-                << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains("archive is damaged")) << e.message().toStdString();
         }
     }
 }

@@ -75,9 +75,15 @@ Archive::Archive(const QString& path, const ArchiveSettings& settings)
     : mPath(path), mPassword(settings.password), mMaxMemberBytes(settings.maxMemberBytes) {
     int code = ZIP_ER_OK;
     mZip.reset(zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code));
-    if (!mZip)
-        throw ArchiveError(
-            QStringLiteral("Cannot open archive \"%1\": %2").arg(path, openFailure(code)), path);
+    if (!mZip) {
+        QString why = openFailure(code);
+        // A ZIP file cut short loses its directory at the end but keeps its first member.
+        QFile f(path);
+        if (code == ZIP_ER_NOZIP && f.open(QIODevice::ReadOnly) && f.read(4) == "PK\x03\x04")
+            why = QStringLiteral("archive is damaged (its member directory is missing; the file "
+                                 "may be truncated)");
+        throw ArchiveError(QStringLiteral("Cannot open archive \"%1\": %2").arg(path, why), path);
+    }
 
     const zip_int64_t count = zip_get_num_entries(mZip.get(), 0);
     if (count < 0)

@@ -34,7 +34,8 @@ public:
     /// Resolves the input set. `path` is empty, a folder (the open dialog starts there) or an
     /// existing file (no dialog). `settings` gives the archive password and bound; a password the
     /// user types after the given one failed is written back, so later look-ups of this load use
-    /// it. Throws FileError/ArchiveError when a chosen file or archive cannot be read.
+    /// it. `ui` and `settings` must outlive the set (later extractions may ask for a password).
+    /// Throws FileError/ArchiveError when a chosen file or archive cannot be read.
     static tstreams Create(const QString& path, Interaction& ui, ArchiveSettings& settings);
 
     tstreams(tstreams&&) noexcept;
