@@ -19,9 +19,9 @@ const QString kNoWiringWarning =
 namespace {
 
 /// A companion locator whose table was found, or a quiet stop (its message was shown).
-twstream locate(const Board& board, const char* kind, Interaction& ui, LoadContext& context) {
+twstream locate(const Board& board, const char* kind, Interaction& ui, ArchiveSettings& archive) {
     twstream table = twstream::Create(board.NeuContainerPath, QString::fromLatin1(kind), board.NeuFileName,
-                                      ui, context.archive);
+                                      ui, archive);
     if (!table.Stream())
         throw LoadAbort();
     return table;
@@ -53,8 +53,10 @@ LoadResult GlobFileOpen(Board& board, const QString& path, Interaction& ui, Load
     ui.clearPinReferences();
 
     bool neutralOpened = false;
+    // A password typed for this layout serves the rest of its load, not the next layout.
+    ArchiveSettings archive = context.archive;
     try {
-        tstreams inputs = tstreams::Create(path, ui, context.archive);
+        tstreams inputs = tstreams::Create(path, ui, archive);
         board.NeuFileName = inputs.neutralName();
         board.NeuContainerPath = inputs.neutralContainer();
         board.BomFileName = inputs.bomName();
@@ -68,15 +70,15 @@ LoadResult GlobFileOpen(Board& board, const QString& path, Interaction& ui, Load
         ByteStream* bomStream = inputs.openBomStream();
 
         {
-            twstream layers = locate(board, "brd", ui, context);
+            twstream layers = locate(board, "brd", ui, archive);
             readLayerList(board, inputOf(layers));
         }
         {
-            twstream pads = locate(board, "pad", ui, context);
+            twstream pads = locate(board, "pad", ui, archive);
             readPadStacks(board, inputOf(pads));
         }
         if (board.NeutralFileRead) {
-            twstream wiring = locate(board, "sym", ui, context);
+            twstream wiring = locate(board, "sym", ui, archive);
             parseWIR(board, inputOf(wiring), ui, options.wiring);
         }
         if (!board.WiringMatched)
@@ -84,11 +86,11 @@ LoadResult GlobFileOpen(Board& board, const QString& path, Interaction& ui, Load
 
         if (startsWithText(fromQString(board.NeuFileName), "pins")) {
             twstream symbols = twstream::Create(board.NeuContainerPath, QStringLiteral("Comp"),
-                                                board.NeuFileName, ui, context.archive);
+                                                board.NeuFileName, ui, archive);
             if (symbols.Stream())
                 readSymbolTable(board, inputOf(symbols));
             twstream components = twstream::Create(board.NeuContainerPath, QStringLiteral("Props"),
-                                                   board.NeuFileName, ui, context.archive);
+                                                   board.NeuFileName, ui, archive);
             if (components.Stream())
                 readComponentTable(board, inputOf(components));
         }
