@@ -117,6 +117,14 @@ TMainForm::TMainForm(QStringList arguments, std::unique_ptr<GuiInteraction> ui)
 
 TMainForm::~TMainForm() {
     qApp->removeEventFilter(this);
+    // Take the board windows down while this window is still whole: their destruction signals
+    // would otherwise reach a half-destroyed main window.
+    mMdi->disconnect(this);
+    for (TMDIChild* child : boardWindows())
+        child->disconnect(this);
+    delete mMdi;
+    mMdi = nullptr;
+    delete BomWindow;
 }
 
 // --- construction ---
@@ -560,9 +568,6 @@ bool TMainForm::leftCtrlDown() const {
 void TMainForm::closeEvent(QCloseEvent* event) {
     if (BomWindow)
         BomWindow->close();
-    delete BomWindow;
-    BomWindow = nullptr;
-    BomList = nullptr;
     QMainWindow::closeEvent(event);
 }
 
