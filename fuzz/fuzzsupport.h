@@ -3,8 +3,14 @@
 // Shared bits of the reader fuzz targets: a silent interaction, and a board with a few copper
 // layers, nets, pins and pad stacks for the companion readers to work on.
 
+#include "core/errors.h"
+#include "core/io/bytestream.h"
 #include "core/load/interaction.h"
 #include "core/model/board.h"
+#include "core/parsers/tableinput.h"
+
+#include <cstddef>
+#include <cstdint>
 
 namespace parvix::fuzz {
 
@@ -29,6 +35,21 @@ inline void seedBoard(Board& b) {
     b.PadStackList.add("VIA", {});
     b.CompList.add("U1", {});
     b.CompList.add("C1", {});
+}
+
+/// Runs one table reader over the fuzzer's bytes on a seeded board. Errors are expected;
+/// crashes, sanitizer reports and hangs are not.
+template <class Read> int readTable(const std::uint8_t* data, std::size_t size, Read read) {
+    Board board;
+    seedBoard(board);
+    Silent ui;
+    MemoryStream stream(QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
+    const TableInput in{QStringLiteral("/"), QStringLiteral("fuzz.txt"), &stream};
+    try {
+        read(board, in, ui);
+    } catch (const Error&) {
+    }
+    return 0;
 }
 
 } // namespace parvix::fuzz
