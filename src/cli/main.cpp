@@ -115,14 +115,14 @@ int runInfo(QStringList args) {
     out["vias"] = static_cast<qint64>(board.ViaStore.size());
     out["components"] = board.CompList.size();
     out["pad_stacks"] = board.PadStackList.size();
-    out["free_lines"] = board.countLines(board.FreeLines);
-    qint64 netLines = 0;
-    for (const TNetPoint& n : board.NetList)
-        netLines += board.countLines(n.Lines);
-    out["net_lines"] = netLines;
+    // Every element of the line store hangs on exactly one list (a net, a part or the free
+    // lines), so the nets' share is what the two short kinds of list leave over.
+    const qint64 freeLines = board.countLines(board.FreeLines);
     qint64 outlines = 0;
     for (Index i = 0; i < board.CompList.size(); ++i)
         outlines += board.countLines(board.CompList[i].Outline);
+    out["free_lines"] = freeLines;
+    out["net_lines"] = static_cast<qint64>(board.LineStore.size()) - freeLines - outlines;
     out["outline_elements"] = outlines;
     out["wires_enabled"] = board.WiringMatched;
     QJsonArray layers;

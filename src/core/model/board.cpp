@@ -10,13 +10,12 @@ namespace parvix {
 // --- ComponentList ---
 
 Index ComponentList::find(std::string_view designator) const {
-    const auto it = mIndex.find(designator);
-    return it == mIndex.end() ? kNone : it->second;
+    return mIndex.find(designator);
 }
 
 Index ComponentList::add(std::string designator, TComPoint comp) {
     const auto pos = static_cast<Index>(mComps.size());
-    const auto [it, inserted] = mIndex.emplace(designator, pos);
+    const bool inserted = mIndex.emplace(designator, pos).second;
     if (!inserted && mSorted)
         throw Error(QStringLiteral("Duplicate designator %1 in the component list")
                         .arg(toQString(designator)));
@@ -57,9 +56,7 @@ void ComponentList::makeUnsorted() {
 
 void ComponentList::rename(Index i, std::string designator) {
     auto& current = mNames.at(static_cast<std::size_t>(i));
-    const auto it = mIndex.find(current);
-    if (it != mIndex.end() && it->second == i)
-        mIndex.erase(it);
+    mIndex.erase(current, i);
     mIndex.emplace(designator, i);
     current = std::move(designator);
 }

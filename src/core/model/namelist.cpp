@@ -13,9 +13,83 @@ std::size_t detail::FoldHash::operator()(std::string_view s) const noexcept {
     return static_cast<std::size_t>(h);
 }
 
+std::size_t detail::FoldMap::probe(std::string_view key, std::size_t hash) const noexcept {
+    const std::size_t mask = mSlots.size() - 1;
+    std::size_t i = hash & mask;
+    for (;;) {
+        const std::int32_t slot = mSlots[i];
+        if (slot < 0)
+            return i;
+        const Entry& e = mEntries[static_cast<std::size_t>(slot)];
+        if (e.alive && e.hash == hash && sameText(e.key, key))
+            return i;
+        i = (i + 1) & mask;
+    }
+}
+
+Index detail::FoldMap::find(std::string_view key) const noexcept {
+    if (mSlots.empty())
+        return kNone;
+    const std::int32_t slot = mSlots[probe(key, FoldHash{}(key))];
+    return slot < 0 ? kNone : mEntries[static_cast<std::size_t>(slot)].value;
+}
+
+std::pair<Index, bool> detail::FoldMap::emplace(std::string key, Index value) {
+    if ((mEntries.size() + 1) * 2 > mSlots.size())
+        grow();
+    const std::size_t hash = FoldHash{}(key);
+    const std::size_t i = probe(key, hash);
+    if (mSlots[i] >= 0)
+        return {mEntries[static_cast<std::size_t>(mSlots[i])].value, false};
+    mSlots[i] = static_cast<std::int32_t>(mEntries.size());
+    mEntries.push_back(Entry{std::move(key), hash, value, true});
+    ++mAlive;
+    return {value, true};
+}
+
+bool detail::FoldMap::erase(std::string_view key, Index value) {
+    if (mSlots.empty())
+        return false;
+    const std::int32_t slot = mSlots[probe(key, FoldHash{}(key))];
+    if (slot < 0)
+        return false;
+    Entry& e = mEntries[static_cast<std::size_t>(slot)];
+    if (value != kNone && e.value != value)
+        return false;
+    e.alive = false; // its slot keeps probes passing through
+    --mAlive;
+    return true;
+}
+
+void detail::FoldMap::grow() {
+    // Drop dead entries, then rebuild the slots at twice the live count (load at most a half).
+    std::vector<Entry> live;
+    live.reserve(mAlive + 1);
+    for (Entry& e : mEntries)
+        if (e.alive)
+            live.push_back(std::move(e));
+    mEntries = std::move(live);
+    std::size_t capacity = 16;
+    while (capacity < (mEntries.size() + 1) * 4)
+        capacity *= 2;
+    mSlots.assign(capacity, -1);
+    const std::size_t mask = capacity - 1;
+    for (std::size_t n = 0; n < mEntries.size(); ++n) {
+        std::size_t i = mEntries[n].hash & mask;
+        while (mSlots[i] >= 0)
+            i = (i + 1) & mask;
+        mSlots[i] = static_cast<std::int32_t>(n);
+    }
+}
+
+void detail::FoldMap::clear() {
+    mEntries.clear();
+    mSlots.clear();
+    mAlive = 0;
+}
+
 Index NameList::indexOf(std::string_view name) const {
-    const auto it = mIndex.find(name);
-    return it == mIndex.end() ? kNone : it->second;
+    return mIndex.find(name);
 }
 
 Index NameList::add(std::string name) {
@@ -31,30 +105,28 @@ void NameList::clear() {
 }
 
 Index NetNameIndex::add(std::string_view name, Index net) {
-    const auto [it, inserted] = mMap.emplace(std::string(name), net);
+    const auto [value, inserted] = mMap.emplace(std::string(name), net);
     if (inserted)
         mSortedValid = false;
-    return it->second;
+    return value;
 }
 
 Index NetNameIndex::find(std::string_view name) const {
-    const auto it = mMap.find(name);
-    return it == mMap.end() ? kNone : it->second;
+    return mMap.find(name);
 }
 
 const std::vector<Index>& NetNameIndex::sortedNets() const {
     if (!mSortedValid) {
-        std::vector<const detail::FoldMap::value_type*> entries;
+        std::vector<std::pair<const std::string*, Index>> entries;
         entries.reserve(mMap.size());
-        for (const auto& entry : mMap)
-            entries.push_back(&entry);
+        mMap.forEach([&](const std::string& key, Index net) { entries.emplace_back(&key, net); });
         // Keys are unique ignoring case, so the order is total.
         std::sort(entries.begin(), entries.end(),
-                  [](auto* a, auto* b) { return compareText(a->first, b->first) < 0; });
+                  [](const auto& a, const auto& b) { return compareText(*a.first, *b.first) < 0; });
         mSorted.clear();
         mSorted.reserve(entries.size());
-        for (auto* e : entries)
-            mSorted.push_back(e->second);
+        for (const auto& e : entries)
+            mSorted.push_back(e.second);
         mSortedValid = true;
     }
     return mSorted;

@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace parvix {
@@ -27,7 +26,44 @@ struct FoldEqual {
         return sameText(a, b);
     }
 };
-using FoldMap = std::unordered_map<std::string, Index, FoldHash, FoldEqual>;
+
+/// @brief Name -> index map that ignores letter case: open addressing over a flat slot table,
+/// keys kept in one vector. Look-ups run once per table row on big boards, so they avoid the
+/// node-per-entry layout of the standard map. The first entry of a name stays; erasing leaves a
+/// dead entry that a later growth drops.
+class FoldMap {
+public:
+    /// The value of `key`, or kNone.
+    Index find(std::string_view key) const noexcept;
+    /// Adds key -> value unless the key is there; returns the value the key maps to and whether
+    /// it was added.
+    std::pair<Index, bool> emplace(std::string key, Index value);
+    /// Removes the key (when it maps to `value`, if given); true when something was removed.
+    bool erase(std::string_view key, Index value = kNone);
+    void clear();
+    std::size_t size() const noexcept { return mAlive; }
+    /// f(key, value) for every live entry, in insertion order.
+    template <class F> void forEach(F&& f) const {
+        for (const Entry& e : mEntries)
+            if (e.alive)
+                f(e.key, e.value);
+    }
+
+private:
+    struct Entry {
+        std::string key;
+        std::size_t hash;
+        Index value;
+        bool alive;
+    };
+    /// Slot of the live entry with this key, or of the empty slot where the probe ended.
+    std::size_t probe(std::string_view key, std::size_t hash) const noexcept;
+    void grow();
+
+    std::vector<Entry> mEntries;
+    std::vector<std::int32_t> mSlots; ///< entry position, -1 for an empty slot
+    std::size_t mAlive = 0;
+};
 } // namespace detail
 
 /// @brief An unsorted list of names in insertion order. `indexOf` finds the first entry equal

@@ -122,6 +122,8 @@ void parseWIR(Board& board, const TableInput& input, Interaction& ui, const Wiri
     std::string key;
     Index lastLayer = kNone;
     std::string lastClass, lastSubclass;
+    Index lastNet = kNone;
+    std::string lastNetName;
     long long counted = 0;
     LineSplitter splitter(*input.stream);
     splitter.forEachLine([&](std::string_view line, int lineNumber) {
@@ -213,8 +215,18 @@ void parseWIR(Board& board, const TableInput& input, Interaction& ui, const Wiri
             return;
         }
 
+        // Etch rows come grouped by net: try the net of the previous row first.
         const std::string_view netName = rec.fieldOr(kNetName);
-        const Index net = netName.empty() ? kNone : board.findNet(netName);
+        Index net = kNone;
+        if (!netName.empty()) {
+            if (lastNet != kNone && netName == lastNetName) {
+                net = lastNet;
+            } else {
+                net = board.findNet(netName);
+                lastNet = net;
+                lastNetName.assign(netName);
+            }
+        }
         if (net != kNone)
             board.addLine(board.NetList[static_cast<std::size_t>(net)].Lines, element);
         else
