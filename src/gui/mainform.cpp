@@ -293,8 +293,11 @@ void TMainForm::createCommandPanel() {
     CommandPanel = new QFrame(bar);
     CommandPanel->setObjectName(QStringLiteral("CommandPanel"));
     mCommandPanelAction = bar->addWidget(CommandPanel);
-    auto* row = new QHBoxLayout(CommandPanel);
-    row->setContentsMargins(2, 2, 2, 2);
+    auto* rows = new QVBoxLayout(CommandPanel);
+    rows->setContentsMargins(2, 2, 2, 2);
+    rows->setSpacing(2);
+    auto* row = new QHBoxLayout;
+    rows->addLayout(row);
 
     PinsCheckBox = hinted(new QCheckBox(QStringLiteral("Pins"), CommandPanel), QStringLiteral("show pins in active window"));
     PinsCheckBox->setChecked(true);
@@ -342,12 +345,19 @@ void TMainForm::createCommandPanel() {
     ShowMarked = new QCheckBox(QStringLiteral("Show marked thru layers"), CommandPanel);
     lowlight = new QCheckBox(QStringLiteral("lowlight"), CommandPanel);
 
-    for (QWidget* w : std::initializer_list<QWidget*>{
-             PinsCheckBox, PadsCheckBox, ViasCheckBox, WirCheckBox, DesigCheckBox, ValCheckbox, FlipCheckBox,
-             BWCheckBox, ZoomSpinEdit, ZoomIn, ZoomOut, RedrawButton, RedrawAllButton, Layer, LayerSpinEdit,
-             PinCombo, FindButton, NetCombo, DrawNetButton, EraseOnDraw, ShowMarked, lowlight})
+    // Two rows, so that the bar fits a normal screen: the view toggles and zoom, then find and
+    // net drawing.
+    for (QWidget* w : std::initializer_list<QWidget*>{PinsCheckBox, PadsCheckBox, ViasCheckBox, WirCheckBox,
+                                                      DesigCheckBox, ValCheckbox, FlipCheckBox, BWCheckBox,
+                                                      ZoomSpinEdit, ZoomIn, ZoomOut, RedrawButton, RedrawAllButton})
         row->addWidget(w);
     row->addStretch();
+    auto* second = new QHBoxLayout;
+    for (QWidget* w : std::initializer_list<QWidget*>{Layer, LayerSpinEdit, PinCombo, FindButton, NetCombo,
+                                                      DrawNetButton, EraseOnDraw, ShowMarked, lowlight})
+        second->addWidget(w);
+    second->addStretch();
+    rows->addLayout(second);
 
     connect(PinsCheckBox, &QCheckBox::toggled, this, &TMainForm::pinsChanged);
     connect(PadsCheckBox, &QCheckBox::toggled, this, [this](bool on) {
