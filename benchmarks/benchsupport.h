@@ -13,7 +13,8 @@ inline long long countLines(std::string_view bytes) {
     long long n = 0;
     const char* p = bytes.data();
     const char* end = p + bytes.size();
-    while ((p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p))))) {
+    while (
+        (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p))))) {
         ++n;
         ++p;
     }

@@ -70,7 +70,8 @@ void BM_LineCountFiles(benchmark::State& state) {
                 const auto n = s.read(buffer.data(), static_cast<std::int64_t>(buffer.size()));
                 if (n <= 0)
                     break;
-                lines += parvix::bench::countLines(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
+                lines += parvix::bench::countLines(
+                    std::string_view(buffer.data(), static_cast<std::size_t>(n)));
             }
         }
         benchmark::DoNotOptimize(lines);
@@ -85,7 +86,8 @@ void BM_LoadReaders(benchmark::State& state) {
         parvix::Board model;
         {
             parvix::FileStream s(b.path("board_rte.txt"));
-            parvix::parseNeutral(model, {b.path("board_rte.txt"), "board_rte.txt", &s, "board.BOM"}, ui);
+            parvix::parseNeutral(model, {b.path("board_rte.txt"), "board_rte.txt", &s, "board.BOM"},
+                                 ui);
         }
         {
             parvix::FileStream s(b.path("board_brd.txt"));

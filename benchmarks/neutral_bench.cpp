@@ -43,7 +43,8 @@ void BM_LineCount(benchmark::State& state) {
     const std::string& bytes = neutralBytes();
     for (auto _ : state)
         benchmark::DoNotOptimize(parvix::bench::countLines(bytes));
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(bytes.size()));
 }
 
 /// The same bytes read line by line through the program's line reader, doing nothing else.
@@ -60,7 +61,8 @@ void BM_LineReaderCount(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(n);
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(bytes.size()));
 }
 
 void BM_NeutralParse(benchmark::State& state) {
@@ -77,7 +79,8 @@ void BM_NeutralParse(benchmark::State& state) {
         parvix::parseNeutral(board, in, ui);
         benchmark::DoNotOptimize(board.PinStore.size());
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(bytes.size()));
 }
 
 BENCHMARK(BM_LineCount)->Unit(benchmark::kMillisecond);

@@ -43,7 +43,8 @@ template <class Read> int readTable(const std::uint8_t* data, std::size_t size, 
     Board board;
     seedBoard(board);
     Silent ui;
-    MemoryStream stream(QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
+    MemoryStream stream(
+        QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
     const TableInput in{QStringLiteral("/"), QStringLiteral("fuzz.txt"), &stream};
     try {
         read(board, in, ui);

@@ -36,7 +36,8 @@ private:
 /// Appends a number with three decimals, independent of the C locale.
 void num(std::string& out, double v) {
     std::array<char, 48> buf{};
-    const auto r = std::to_chars(buf.data(), buf.data() + buf.size(), v, std::chars_format::fixed, 3);
+    const auto r =
+        std::to_chars(buf.data(), buf.data() + buf.size(), v, std::chars_format::fixed, 3);
     out.append(buf.data(), r.ptr);
 }
 
@@ -79,7 +80,7 @@ struct PadStack {
     std::string name;
     std::string shape; // CIRCLE or RECTANGLE
     double w, h;
-    bool through;      // pad on every copper layer, else on the part's side only
+    bool through; // pad on every copper layer, else on the part's side only
 };
 
 struct Pin {
@@ -93,7 +94,7 @@ struct Pin {
 struct Part {
     std::string refdes;
     std::string symName;
-    double x, y;       // placement point
+    double x, y; // placement point
     double halfW, halfH;
     int rotation;
     bool bottom;
@@ -126,7 +127,8 @@ const char* const kSymHeader =
     "COMP_PART_NUMBER!COMP_VALUE!VALUE!\r\n";
 
 Layout makeLayout(const Options& o, Rng& rng) {
-    if (o.layers < 1 || o.layers > 99 || o.parts < 1 || o.pins < o.parts || o.vias < 0 || o.lines < 0)
+    if (o.layers < 1 || o.layers > 99 || o.parts < 1 || o.pins < o.parts || o.vias < 0 ||
+        o.lines < 0)
         throw std::invalid_argument("board generator: options out of range");
     Layout L;
     if (o.layers == 1) {
@@ -152,7 +154,8 @@ Layout makeLayout(const Options& o, Rng& rng) {
     double cx = 100, cy = 100, shelf = 0;
     static const std::array<const char*, 6> twoPin = {"C", "R", "L", "C", "R", "D"};
     static const std::array<const char*, 4> multiPin = {"U", "J", "Q", "U"};
-    static const std::array<const char*, 6> capValues = {"100nF", "4.7uF", "1000pF", "10uF", "22pF", ".01uF"};
+    static const std::array<const char*, 6> capValues = {"100nF", "4.7uF", "1000pF",
+                                                         "10uF",  "22pF",  ".01uF"};
     static const std::array<const char*, 6> resValues = {"10K", "4.7k", "100", "1.0k", "22", "2.2"};
     static const std::array<const char*, 3> indValues = {"10uH", "4.7uH", "1uH"};
     std::array<int, 128> counters{};
@@ -221,17 +224,44 @@ std::string neutralTable(const Layout& L, const Options& o, Rng& rng) {
     std::string out = kNeutralHeader;
     for (const Part& part : L.parts)
         for (const Pin& pin : part.pins) {
-            Row(out).s("S").s(L.nets[static_cast<std::size_t>(pin.net)]).s("").s("PIN").s(part.refdes)
-                .s("PACKAGE").s(part.symName).n(part.x).n(part.y).n(part.rotation)
-                .s(part.bottom ? "YES" : "NO").s(pin.number).s(pin.number).n(pin.x).n(pin.y).s("")
-                .s(L.stacks[static_cast<std::size_t>(pin.stack)].name).s("").s("").n(pin.rotation)
-                .blanks(7).end();
+            Row(out)
+                .s("S")
+                .s(L.nets[static_cast<std::size_t>(pin.net)])
+                .s("")
+                .s("PIN")
+                .s(part.refdes)
+                .s("PACKAGE")
+                .s(part.symName)
+                .n(part.x)
+                .n(part.y)
+                .n(part.rotation)
+                .s(part.bottom ? "YES" : "NO")
+                .s(pin.number)
+                .s(pin.number)
+                .n(pin.x)
+                .n(pin.y)
+                .s("")
+                .s(L.stacks[static_cast<std::size_t>(pin.stack)].name)
+                .s("")
+                .s("")
+                .n(pin.rotation)
+                .blanks(7)
+                .end();
         }
     for (int v = 0; v < o.vias; ++v) {
-        const auto& net = L.nets[static_cast<std::size_t>(rng.chance(0.3) ? rng.below(2)
-                                                                         : rng.below(static_cast<int>(L.nets.size())))];
-        Row(out).s("S").s(net).s("").s("VIA CLASS").blanks(12).s("VIA20")
-            .n(rng.range(50, L.width - 50)).n(rng.range(50, L.height - 50)).blanks(8).end();
+        const auto& net = L.nets[static_cast<std::size_t>(
+            rng.chance(0.3) ? rng.below(2) : rng.below(static_cast<int>(L.nets.size())))];
+        Row(out)
+            .s("S")
+            .s(net)
+            .s("")
+            .s("VIA CLASS")
+            .blanks(12)
+            .s("VIA20")
+            .n(rng.range(50, L.width - 50))
+            .n(rng.range(50, L.height - 50))
+            .blanks(8)
+            .end();
     }
     return out;
 }
@@ -281,7 +311,10 @@ struct SymRow {
 
 void symRow(std::string& out, const SymRow& r) {
     Row row(out);
-    row.s("S").s(r.part ? "PACKAGE" : "").s(r.part ? std::string_view(r.part->symName) : "").s("")
+    row.s("S")
+        .s(r.part ? "PACKAGE" : "")
+        .s(r.part ? std::string_view(r.part->symName) : "")
+        .s("")
         .s(r.refdes);
     if (r.part)
         row.n(r.part->x).n(r.part->y).n(r.part->rotation).s(r.part->bottom ? "YES" : "NO");
@@ -309,7 +342,8 @@ void wiringTable(const Layout& L, const Options& o, Rng& rng, std::string& out) 
     const double corners[5][2] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, {x0, y0}};
     for (int k = 0; k < 4; ++k) {
         SymRow r{.cls = "BOARD GEOMETRY", .subclass = "OUTLINE", .kind = "LINE"};
-        r.d[0] = corners[k][0], r.d[1] = corners[k][1], r.d[2] = corners[k + 1][0], r.d[3] = corners[k + 1][1];
+        r.d[0] = corners[k][0], r.d[1] = corners[k][1], r.d[2] = corners[k + 1][0],
+        r.d[3] = corners[k + 1][1];
         r.d[4] = 0;
         r.dCount = 5;
         symRow(out, r);
@@ -324,12 +358,16 @@ void wiringTable(const Layout& L, const Options& o, Rng& rng, std::string& out) 
     // Part outlines.
     for (const Part& p : L.parts) {
         const char* sub = p.bottom ? "ASSEMBLY_BOTTOM" : "ASSEMBLY_TOP";
-        const double c[5][2] = {{p.x - p.halfW, p.y - p.halfH}, {p.x + p.halfW, p.y - p.halfH},
-                                {p.x + p.halfW, p.y + p.halfH}, {p.x - p.halfW, p.y + p.halfH},
+        const double c[5][2] = {{p.x - p.halfW, p.y - p.halfH},
+                                {p.x + p.halfW, p.y - p.halfH},
+                                {p.x + p.halfW, p.y + p.halfH},
+                                {p.x - p.halfW, p.y + p.halfH},
                                 {p.x - p.halfW, p.y - p.halfH}};
         for (int k = 0; k < 4; ++k) {
-            SymRow r{.refdes = p.refdes, .cls = "PACKAGE GEOMETRY", .subclass = sub, .kind = "LINE"};
-            r.d[0] = c[k][0], r.d[1] = c[k][1], r.d[2] = c[k + 1][0], r.d[3] = c[k + 1][1], r.d[4] = 0;
+            SymRow r{
+                .refdes = p.refdes, .cls = "PACKAGE GEOMETRY", .subclass = sub, .kind = "LINE"};
+            r.d[0] = c[k][0], r.d[1] = c[k][1], r.d[2] = c[k + 1][0], r.d[3] = c[k + 1][1],
+            r.d[4] = 0;
             r.dCount = 5;
             r.part = &p;
             symRow(out, r);
@@ -337,8 +375,10 @@ void wiringTable(const Layout& L, const Options& o, Rng& rng, std::string& out) 
     }
     // Etch: tracks and arcs on every copper layer.
     for (std::int64_t e = 0; e < o.lines; ++e) {
-        const auto& layer = L.layers[static_cast<std::size_t>(rng.below(static_cast<int>(L.layers.size())))];
-        const auto& net = L.nets[static_cast<std::size_t>(rng.below(static_cast<int>(L.nets.size())))];
+        const auto& layer =
+            L.layers[static_cast<std::size_t>(rng.below(static_cast<int>(L.layers.size())))];
+        const auto& net =
+            L.nets[static_cast<std::size_t>(rng.below(static_cast<int>(L.nets.size())))];
         const double x = rng.range(20, L.width - 20), y = rng.range(20, L.height - 20);
         if (rng.chance(0.1)) {
             const double radius = rng.range(5, 40);

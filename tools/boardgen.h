@@ -21,9 +21,9 @@ enum class Naming {
 
 struct Options {
     std::uint64_t seed = 1;
-    int layers = 4;           ///< copper layers, 1..99
+    int layers = 4; ///< copper layers, 1..99
     int parts = 40;
-    int pins = 160;           ///< total pins over all parts (at least one per part)
+    int pins = 160; ///< total pins over all parts (at least one per part)
     int vias = 60;
     std::int64_t lines = 600; ///< etch lines and arcs over all copper layers
     Naming naming = Naming::RteTxt;

@@ -93,9 +93,10 @@ int main(int argc, char** argv) {
         std::printf("%s:%s\n", out.c_str(), member.c_str());
         return 0;
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "error: %s\nusage: parvix-gen OUT [--seed N] [--layers N] [--parts N] "
-                             "[--pins N] [--vias N] [--lines N] [--naming rte|rtetxt|pins] [--base NAME] "
-                             "[--no-bom] [--encrypt|--no-encrypt] [--store]\n",
+        std::fprintf(stderr,
+                     "error: %s\nusage: parvix-gen OUT [--seed N] [--layers N] [--parts N] "
+                     "[--pins N] [--vias N] [--lines N] [--naming rte|rtetxt|pins] [--base NAME] "
+                     "[--no-bom] [--encrypt|--no-encrypt] [--store]\n",
                      e.what());
         return 2;
     }

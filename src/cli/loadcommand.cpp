@@ -59,7 +59,9 @@ LoadResult loadLayout(Board& board, const LoadFlags& flags, CliInteraction& ui) 
 
     const auto shownMessages = [&] {
         for (const QString& m : ui.messages)
-            std::fprintf(stderr, "%s\n", QString(m).replace(QLatin1Char('\r'), QLatin1Char('\n')).toLocal8Bit().constData());
+            std::fprintf(
+                stderr, "%s\n",
+                QString(m).replace(QLatin1Char('\r'), QLatin1Char('\n')).toLocal8Bit().constData());
     };
     switch (result.outcome) {
     case LoadOutcome::Loaded:
@@ -70,16 +72,20 @@ LoadResult loadLayout(Board& board, const LoadFlags& flags, CliInteraction& ui) 
     case LoadOutcome::Cancelled:
     case LoadOutcome::Stopped:
         shownMessages();
-        throw Error(ui.messages.isEmpty() ? QStringLiteral("The load stopped: no neutral file was chosen")
-                                          : QStringLiteral("The load stopped after: ") +
-                                                QString(ui.messages.last()).replace(QLatin1Char('\r'), QLatin1Char(' ')));
+        throw Error(
+            ui.messages.isEmpty()
+                ? QStringLiteral("The load stopped: no neutral file was chosen")
+                : QStringLiteral("The load stopped after: ") +
+                      QString(ui.messages.last()).replace(QLatin1Char('\r'), QLatin1Char(' ')));
     }
     // Without a question (one candidate, no bill of materials) the flags were not looked at.
-    if (!flags.neutral.isEmpty() && board.NeuFileName.compare(flags.neutral, Qt::CaseInsensitive) != 0)
+    if (!flags.neutral.isEmpty() &&
+        board.NeuFileName.compare(flags.neutral, Qt::CaseInsensitive) != 0)
         throw Error(QStringLiteral("No neutral file \"%1\" to choose; the candidate is: %2")
                         .arg(flags.neutral, board.NeuFileName));
     if (!flags.bom.isEmpty() && board.BomFileName.isEmpty())
-        throw Error(QStringLiteral("No bill of materials \"%1\" to choose; there is none").arg(flags.bom));
+        throw Error(
+            QStringLiteral("No bill of materials \"%1\" to choose; there is none").arg(flags.bom));
     return result;
 }
 

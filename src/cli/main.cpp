@@ -38,10 +38,14 @@ using parvix::cli::UsageError;
 namespace {
 
 constexpr const char* kUsage =
-    "usage: parvix-cli info PATH [--neutral NAME] [--bom NAME] [--password-file FILE] [--hide-values]\n"
-    "                            [--extended-area] [--list-nets] [--pin NAME] [--part DESIGNATOR] [--net NAME]\n"
-    "       parvix-cli bom PATH [--neutral NAME] [--bom NAME] [--password-file FILE] [--hide-values]\n"
-    "       parvix-cli render PATH [--neutral NAME] [--bom NAME] [--password-file FILE] [--hide-values]\n"
+    "usage: parvix-cli info PATH [--neutral NAME] [--bom NAME] [--password-file FILE] "
+    "[--hide-values]\n"
+    "                            [--extended-area] [--list-nets] [--pin NAME] [--part DESIGNATOR] "
+    "[--net NAME]\n"
+    "       parvix-cli bom PATH [--neutral NAME] [--bom NAME] [--password-file FILE] "
+    "[--hide-values]\n"
+    "       parvix-cli render PATH [--neutral NAME] [--bom NAME] [--password-file FILE] "
+    "[--hide-values]\n"
     "                              [--extended-area] [render options] -o OUT.png|OUT.pdf|OUT.svg\n";
 
 void printUsage(std::FILE* to) {
@@ -128,7 +132,9 @@ int runInfo(QStringList args) {
     QJsonArray layers;
     for (const LayerPanelItem& item : board.LayerPanel) {
         const TLayerInfo& info = board.LayerList[item.Layer];
-        layers.append(QJsonObject{{"text", text(item.Text)}, {"shown", info.Shown != 0}, {"copper_layer", info.CopperLayer}});
+        layers.append(QJsonObject{{"text", text(item.Text)},
+                                  {"shown", info.Shown != 0},
+                                  {"copper_layer", info.CopperLayer}});
     }
     out["graphic_layers"] = layers;
     out["board_min"] = point(board.BoardMin);
@@ -184,7 +190,10 @@ int runInfo(QStringList args) {
                                     {"first_layer", stack.FirstLayer},
                                     {"last_layer", stack.LastLayer}});
         }
-        out["net"] = QJsonObject{{"name", text(net.Name)}, {"pins", pins}, {"vias", vias}, {"lines", board.countLines(net.Lines)}};
+        out["net"] = QJsonObject{{"name", text(net.Name)},
+                                 {"pins", pins},
+                                 {"vias", vias},
+                                 {"lines", board.countLines(net.Lines)}};
     }
     (void)result;
     std::fputs(QJsonDocument(out).toJson(QJsonDocument::Indented).constData(), stdout);
@@ -199,7 +208,8 @@ int runBom(QStringList args) {
     Board board;
     LoadResult result = cli::loadLayout(board, flags, ui);
     sortBomRows(result.bom.rows, 0);
-    const QString listing = partListText(result.bom.rows, board.NeuFileName, partListDateTime(QDateTime::currentDateTime()));
+    const QString listing = partListText(result.bom.rows, board.NeuFileName,
+                                         partListDateTime(QDateTime::currentDateTime()));
     const QByteArray bytes = listing.toUtf8();
     std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout);
     return 0;
@@ -223,7 +233,8 @@ int main(int argc, char** argv) {
     if (render && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     const std::unique_ptr<QCoreApplication> app =
-        render ? std::make_unique<QGuiApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
+        render ? std::make_unique<QGuiApplication>(argc, argv)
+               : std::make_unique<QCoreApplication>(argc, argv);
     QStringList args = QCoreApplication::arguments().mid(1);
     try {
         if (args.isEmpty() || args[0] == "--help" || args[0] == "-h") {
@@ -247,7 +258,11 @@ int main(int argc, char** argv) {
         printUsage(stderr);
         return 2;
     } catch (const Error& e) {
-        std::fprintf(stderr, "error: %s\n", QString(e.message()).replace(QLatin1Char('\r'), QLatin1Char(' ')).toLocal8Bit().constData());
+        std::fprintf(stderr, "error: %s\n",
+                     QString(e.message())
+                         .replace(QLatin1Char('\r'), QLatin1Char(' '))
+                         .toLocal8Bit()
+                         .constData());
         return 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "error: %s\n", e.what());

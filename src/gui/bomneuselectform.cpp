@@ -11,7 +11,8 @@
 namespace parvix {
 
 TBomNeuSelectForm::TBomNeuSelectForm(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::CustomizeWindowHint) {
+    : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint |
+                          Qt::CustomizeWindowHint) {
     setWindowTitle(ChoiceModel::kCaption);
     setObjectName(QStringLiteral("TBomNeuSelectForm"));
     auto* grid = new QGridLayout(this);

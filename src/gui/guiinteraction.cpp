@@ -15,7 +15,8 @@ namespace parvix {
 
 bool GuiInteraction::confirm(const QString& question) {
     return QMessageBox::question(mMain, texts::kMainCaption, texts::forDisplay(question),
-                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) == QMessageBox::Yes;
+                                 QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::Yes) == QMessageBox::Yes;
 }
 
 void GuiInteraction::information(const QString& message) {
@@ -31,7 +32,8 @@ std::optional<QString> GuiInteraction::chooseFile(const OpenFileRequest& request
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setDefaultSuffix(request.defaultSuffix);
     // Archives, and the loose tables a layout may be opened from.
-    dialog.setNameFilters({request.filter, QStringLiteral("Neutral files (*.rte *.RTE pins*.* *_rte.txt *.neu)"),
+    dialog.setNameFilters({request.filter,
+                           QStringLiteral("Neutral files (*.rte *.RTE pins*.* *_rte.txt *.neu)"),
                            QStringLiteral("All files (*)")});
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;

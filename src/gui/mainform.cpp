@@ -14,8 +14,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
-#include <QColorDialog>
 #include <QCloseEvent>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDialog>
@@ -71,7 +71,8 @@ void setTicked(QCheckBox* box, bool on) {
 } // namespace
 
 TMainForm::TMainForm(QStringList arguments, std::unique_ptr<GuiInteraction> ui)
-    : mArguments(std::move(arguments)), mUi(ui ? std::move(ui) : std::make_unique<GuiInteraction>()) {
+    : mArguments(std::move(arguments)),
+      mUi(ui ? std::move(ui) : std::make_unique<GuiInteraction>()) {
     // FormCreate
     mFormsCreated = false;
     mUi->attach(this);
@@ -134,8 +135,10 @@ void TMainForm::createActions() {
     OpenWirItem = action(this, QStringLiteral("Open *.&wir file"));
     OpenWirItem->setVisible(false);
     FileCloseItem = action(this, QStringLiteral("&Close"), QStringLiteral("close the layout"));
-    PrinterSetupItem = action(this, QStringLiteral("Printer &Setup.."), QStringLiteral("setup printer"));
-    PrintViewItem = action(this, QStringLiteral("&Print View"), QStringLiteral("print active window"));
+    PrinterSetupItem =
+        action(this, QStringLiteral("Printer &Setup.."), QStringLiteral("setup printer"));
+    PrintViewItem =
+        action(this, QStringLiteral("&Print View"), QStringLiteral("print active window"));
     PrintLayerItem = action(this, QStringLiteral("Print Layer"));
     FileExitItem = action(this, QStringLiteral("E&xit"));
     CopyItem = action(this, QStringLiteral("&Copy"), QStringLiteral("Copy To Clipboard"));
@@ -148,8 +151,9 @@ void TMainForm::createActions() {
     MarkPin1Item = action(this, QStringLiteral("Mark Pin 1 (all comp)"));
     SettingsItem = action(this, QStringLiteral("&Settings"));
     SettingsItem->setVisible(false);
-    const QStringList zooms = {QStringLiteral("&100%"), QStringLiteral("150%"), QStringLiteral("&200%"),
-                               QStringLiteral("250%"), QStringLiteral("&300%")};
+    const QStringList zooms = {QStringLiteral("&100%"), QStringLiteral("150%"),
+                               QStringLiteral("&200%"), QStringLiteral("250%"),
+                               QStringLiteral("&300%")};
     for (int i = 0; i < 5; ++i) {
         ZoomItems[static_cast<std::size_t>(i)] = action(this, zooms[i]);
         const int value = 100 + 50 * i;
@@ -162,8 +166,9 @@ void TMainForm::createActions() {
     TileItem = action(this, QStringLiteral("&Tile"));
     ArrangeItem = action(this, QStringLiteral("&arrange symbols"));
     MinimizeAllItem = action(this, QStringLiteral("&minimize all"));
-    const QStringList rotations = {QStringLiteral("Optimal"), QStringLiteral("0°"), QStringLiteral("90°"),
-                                   QStringLiteral("180°"), QStringLiteral("270°")};
+    const QStringList rotations = {QStringLiteral("Optimal"), QStringLiteral("0°"),
+                                   QStringLiteral("90°"), QStringLiteral("180°"),
+                                   QStringLiteral("270°")};
     for (int i = 0; i < 5; ++i) {
         WindowOpenItems[static_cast<std::size_t>(i)] = action(this, rotations[i]);
         const int rotation = i == 0 ? -1 : 90 * (i - 1);
@@ -185,7 +190,8 @@ void TMainForm::createActions() {
     connect(ShowNeutralHeaderItem, &QAction::triggered, this,
             [this] { showMessage(mLastChoice.neutralHint()); });
     connect(ShowBomHeaderItem, &QAction::triggered, this, [this] {
-        showMessage(mLastChoice.bomHint().isEmpty() ? texts::kNoBomAvailable : mLastChoice.bomHint());
+        showMessage(mLastChoice.bomHint().isEmpty() ? texts::kNoBomAvailable
+                                                    : mLastChoice.bomHint());
     });
     connect(ViewBOM1, &QAction::triggered, this, [this] {
         if (board.ValuesHidden || !BomWindow)
@@ -214,7 +220,8 @@ void TMainForm::createActions() {
     });
     connect(WindowCloseItem, &QAction::triggered, this, &TMainForm::WindowClose1Click);
     connect(Layers1, &QAction::triggered, this, &TMainForm::toggleLayerPanelMenu);
-    connect(SpeedpanelItem, &QAction::toggled, this, [this](bool on) { SpeedPanel->setVisible(on); });
+    connect(SpeedpanelItem, &QAction::toggled, this,
+            [this](bool on) { SpeedPanel->setVisible(on); });
     connect(HelpItem, &QAction::triggered, this, &TMainForm::showHelp);
     connect(HotkeysItem, &QAction::triggered, this, [this] { showMessage(texts::kHotkeys); });
     connect(InfoItem, &QAction::triggered, this, &TMainForm::showInfo);
@@ -299,11 +306,15 @@ void TMainForm::createCommandPanel() {
     auto* row = new QHBoxLayout;
     rows->addLayout(row);
 
-    PinsCheckBox = hinted(new QCheckBox(QStringLiteral("Pins"), CommandPanel), QStringLiteral("show pins in active window"));
+    PinsCheckBox = hinted(new QCheckBox(QStringLiteral("Pins"), CommandPanel),
+                          QStringLiteral("show pins in active window"));
     PinsCheckBox->setChecked(true);
-    PadsCheckBox = hinted(new QCheckBox(QStringLiteral("Pads"), CommandPanel), QStringLiteral("show pads in active window"));
-    ViasCheckBox = hinted(new QCheckBox(QStringLiteral("Vias"), CommandPanel), QStringLiteral("show vias in active window"));
-    WirCheckBox = hinted(new QCheckBox(QStringLiteral("Wires"), CommandPanel), QStringLiteral("show wiring in active window"));
+    PadsCheckBox = hinted(new QCheckBox(QStringLiteral("Pads"), CommandPanel),
+                          QStringLiteral("show pads in active window"));
+    ViasCheckBox = hinted(new QCheckBox(QStringLiteral("Vias"), CommandPanel),
+                          QStringLiteral("show vias in active window"));
+    WirCheckBox = hinted(new QCheckBox(QStringLiteral("Wires"), CommandPanel),
+                         QStringLiteral("show wiring in active window"));
     WirCheckBox->setChecked(true);
     DesigCheckBox = new QCheckBox(QStringLiteral("Desig"), CommandPanel);
     ValCheckbox = new QCheckBox(QStringLiteral("Values"), CommandPanel);
@@ -317,13 +328,16 @@ void TMainForm::createCommandPanel() {
     ZoomIn = hinted(new QToolButton(CommandPanel), QStringLiteral("try mouse wheel"));
     ZoomIn->setText(QStringLiteral("+"));
     ZoomIn->setCheckable(true);
-    ZoomOut = hinted(new QPushButton(QStringLiteral("-"), CommandPanel), QStringLiteral("try mousewheel"));
+    ZoomOut = hinted(new QPushButton(QStringLiteral("-"), CommandPanel),
+                     QStringLiteral("try mousewheel"));
     RedrawButton = new QPushButton(QStringLiteral("Redraw"), CommandPanel);
     RedrawAllButton = new QPushButton(QStringLiteral("Redraw all"), CommandPanel);
-    Layer = hinted(new QPushButton(QStringLiteral("Lay"), CommandPanel), QStringLiteral("try mouse wheel"));
+    Layer = hinted(new QPushButton(QStringLiteral("Lay"), CommandPanel),
+                   QStringLiteral("try mouse wheel"));
     Layer->setFlat(true);
-    LayerSpinEdit = hinted(new QSpinBox(CommandPanel),
-                           QStringLiteral("set layer in active window - try mouse wheel with left ctrl"));
+    LayerSpinEdit =
+        hinted(new QSpinBox(CommandPanel),
+               QStringLiteral("set layer in active window - try mouse wheel with left ctrl"));
     LayerSpinEdit->setRange(1, 1);
     LayerSpinEdit->setValue(1);
     PinCombo = hinted(new QComboBox(CommandPanel), QStringLiteral("choose pin / part"));
@@ -347,14 +361,16 @@ void TMainForm::createCommandPanel() {
 
     // Two rows, so that the bar fits a normal screen: the view toggles and zoom, then find and
     // net drawing.
-    for (QWidget* w : std::initializer_list<QWidget*>{PinsCheckBox, PadsCheckBox, ViasCheckBox, WirCheckBox,
-                                                      DesigCheckBox, ValCheckbox, FlipCheckBox, BWCheckBox,
-                                                      ZoomSpinEdit, ZoomIn, ZoomOut, RedrawButton, RedrawAllButton})
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             PinsCheckBox, PadsCheckBox, ViasCheckBox, WirCheckBox, DesigCheckBox, ValCheckbox,
+             FlipCheckBox, BWCheckBox, ZoomSpinEdit, ZoomIn, ZoomOut, RedrawButton,
+             RedrawAllButton})
         row->addWidget(w);
     row->addStretch();
     auto* second = new QHBoxLayout;
-    for (QWidget* w : std::initializer_list<QWidget*>{Layer, LayerSpinEdit, PinCombo, FindButton, NetCombo,
-                                                      DrawNetButton, EraseOnDraw, ShowMarked, lowlight})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{Layer, LayerSpinEdit, PinCombo, FindButton, NetCombo,
+                                         DrawNetButton, EraseOnDraw, ShowMarked, lowlight})
         second->addWidget(w);
     second->addStretch();
     rows->addLayout(second);
@@ -399,7 +415,8 @@ void TMainForm::createCommandPanel() {
 
 void TMainForm::createStatusBar() {
     static const int widths[7] = {150, 100, 170, 150, 150, 150, 50};
-    static const char* const initial[7] = {"", "no layer", "Pin (Net)", "nrv no.", "bez.", "value", "Koord"};
+    static const char* const initial[7] = {"",     "no layer", "Pin (Net)", "nrv no.",
+                                           "bez.", "value",    "Koord"};
     for (int i = 0; i < 7; ++i) {
         auto* label = new QLabel(QString::fromLatin1(initial[i]), this);
         label->setFrameShape(QFrame::Panel);
@@ -470,22 +487,24 @@ void TMainForm::createLayerPanel() {
         if (ShowDirectly->isChecked())
             redrawCommand();
     });
-    connect(LayerCLBox, &QListWidget::itemDoubleClicked, this, [this, redrawCommand](QListWidgetItem* item) {
-        const Index layer = item->data(Qt::UserRole).toInt();
-        if (layer < 0 || layer >= board.LayerList.size())
-            return;
-        const QColor chosen = QColorDialog::getColor(mLastLayerColor, this);
-        if (!chosen.isValid())
-            return;
-        mLastLayerColor = chosen;
-        board.LayerList[layer].Color = static_cast<std::uint32_t>(chosen.red()) |
-                                       (static_cast<std::uint32_t>(chosen.green()) << 8) |
-                                       (static_cast<std::uint32_t>(chosen.blue()) << 16);
-        fillLayerPanel();
-        if (ShowDirectly->isChecked())
-            redrawCommand();
-    });
-    connect(ShowDirectly, &QCheckBox::toggled, this, [this](bool on) { AddLayButton->setEnabled(!on); });
+    connect(LayerCLBox, &QListWidget::itemDoubleClicked, this,
+            [this, redrawCommand](QListWidgetItem* item) {
+                const Index layer = item->data(Qt::UserRole).toInt();
+                if (layer < 0 || layer >= board.LayerList.size())
+                    return;
+                const QColor chosen = QColorDialog::getColor(mLastLayerColor, this);
+                if (!chosen.isValid())
+                    return;
+                mLastLayerColor = chosen;
+                board.LayerList[layer].Color = static_cast<std::uint32_t>(chosen.red()) |
+                                               (static_cast<std::uint32_t>(chosen.green()) << 8) |
+                                               (static_cast<std::uint32_t>(chosen.blue()) << 16);
+                fillLayerPanel();
+                if (ShowDirectly->isChecked())
+                    redrawCommand();
+            });
+    connect(ShowDirectly, &QCheckBox::toggled, this,
+            [this](bool on) { AddLayButton->setEnabled(!on); });
     connect(AddLayButton, &QPushButton::clicked, this, redrawCommand);
     const auto tickAll = [this](bool on) {
         const bool direct = ShowDirectly->isChecked();
@@ -532,7 +551,8 @@ void TMainForm::showEvent(QShowEvent* event) {
 }
 
 void TMainForm::FormActivate() {
-    if (!mArguments.isEmpty() && (mArguments.first() == QStringLiteral("-r") || mArguments.first() == QStringLiteral("-R"))) {
+    if (!mArguments.isEmpty() && (mArguments.first() == QStringLiteral("-r") ||
+                                  mArguments.first() == QStringLiteral("-R"))) {
         // File-type registration runs here, without the options window, and ends the program.
         const QString error = OptionsForm->Button1Click();
         if (!error.isEmpty())
@@ -606,7 +626,8 @@ TMDIChild* TMainForm::CreateBoardWindow(const QString& caption) {
     child->setWindowTitle(caption);
     QMdiSubWindow* sub = mMdi->addSubWindow(child);
     sub->setAttribute(Qt::WA_DeleteOnClose);
-    connect(child, &QObject::destroyed, this, [this] { QTimer::singleShot(0, this, [this] { UpdateMenuItems(); }); });
+    connect(child, &QObject::destroyed, this,
+            [this] { QTimer::singleShot(0, this, [this] { UpdateMenuItems(); }); });
     sub->resize(600, 400);
     sub->show();
     mMdi->setActiveSubWindow(sub);
@@ -628,7 +649,9 @@ void TMainForm::activated(TMDIChild* w) {
     ZoomSpinEdit->setValue(roundHalfEven(double(w->Pcb.Zoom) * 100.0));
     state.ZoomSuppress = false;
     setStatusText(1, QStringLiteral("Layer %1 of %2").arg(w->Pcb.Layer).arg(board.LayerCount));
-    w->setWindowTitle(QStringLiteral("Layer %1     %2").arg(w->Pcb.Layer).arg(QFileInfo(board.NeuFileName).fileName()));
+    w->setWindowTitle(QStringLiteral("Layer %1     %2")
+                          .arg(w->Pcb.Layer)
+                          .arg(QFileInfo(board.NeuFileName).fileName()));
     state.CloseGuard = false;
 }
 
@@ -745,7 +768,8 @@ void TMainForm::fillLayerPanel() {
         item->setCheckState(info.Shown ? Qt::Checked : Qt::Unchecked);
         item->setData(Qt::UserRole, entry.Layer);
         QPixmap swatch(10, 10);
-        swatch.fill(QColor(int(info.Color & 0xFF), int((info.Color >> 8) & 0xFF), int((info.Color >> 16) & 0xFF)));
+        swatch.fill(QColor(int(info.Color & 0xFF), int((info.Color >> 8) & 0xFF),
+                           int((info.Color >> 16) & 0xFF)));
         item->setIcon(QIcon(swatch));
     }
 }
@@ -764,10 +788,12 @@ void TMainForm::fillBomWindow(const BomResult& bom) {
 // --- commands ---
 
 void TMainForm::ShowButtons(bool on) {
-    for (QWidget* w : std::initializer_list<QWidget*>{LayerSpinEdit, RedrawButton, RedrawAllButton, ZoomSpinEdit, ZoomIn,
-                                                      ZoomOut, DrawNetButton, FindButton, PinCombo, NetCombo})
+    for (QWidget* w : std::initializer_list<QWidget*>{LayerSpinEdit, RedrawButton, RedrawAllButton,
+                                                      ZoomSpinEdit, ZoomIn, ZoomOut, DrawNetButton,
+                                                      FindButton, PinCombo, NetCombo})
         w->setEnabled(on);
-    for (QAction* a : {PrintViewItem, CompInfoOnItem, CompInfoOffItem, CompInfoMovableItem, WindowCloseItem, OpenWirItem})
+    for (QAction* a : {PrintViewItem, CompInfoOnItem, CompInfoOffItem, CompInfoMovableItem,
+                       WindowCloseItem, OpenWirItem})
         a->setEnabled(on);
     ZoomMenu->setEnabled(on);
     WindowOpenMenu->setEnabled(on);
@@ -777,7 +803,8 @@ void TMainForm::ShowButtons(bool on) {
 
 void TMainForm::UpdateMenuItems() {
     const bool any = !mMdi->subWindowList().isEmpty();
-    for (QAction* a : {FileCloseItem, CopyItem, CascadeItem, TileItem, ArrangeItem, MinimizeAllItem})
+    for (QAction* a :
+         {FileCloseItem, CopyItem, CascadeItem, TileItem, ArrangeItem, MinimizeAllItem})
         a->setEnabled(any);
     CopyBtn->setEnabled(any);
 }
@@ -887,7 +914,8 @@ void TMainForm::openWindow(int rotation) {
     TMDIChild* w = CreateBoardWindow(QFileInfo(board.NeuFileName).fileName());
     w->Pcb.Layer = 1;
     w->setRotation(rotation < 0 ? OptimalRotation(board) : rotation);
-    setWindowTitle(QStringLiteral("Layer 1 - ") + board.NeuFileName + QStringLiteral("   ") + board.BomFileName);
+    setWindowTitle(QStringLiteral("Layer 1 - ") + board.NeuFileName + QStringLiteral("   ") +
+                   board.BomFileName);
     w->Zoom(1.0f);
     ShowButtons(true);
     OpenWirItem->setEnabled(!WirCheckBox->isEnabled());
@@ -932,7 +960,8 @@ void TMainForm::layerValueChanged(int value) {
     const QString name = value >= 1 && value <= board.LayerNameList.size()
                              ? toQString(board.LayerNameList[value - 1])
                              : QString();
-    setStatusText(1, QStringLiteral("Layer %1 of %2 %3").arg(value).arg(board.LayerCount).arg(name));
+    setStatusText(1,
+                  QStringLiteral("Layer %1 of %2 %3").arg(value).arg(board.LayerCount).arg(name));
     if (state.LayerSuppress)
         return;
     w->redraw();
@@ -986,7 +1015,8 @@ void TMainForm::showHelp() {
 void TMainForm::showInfo() {
     QMessageBox box(this);
     box.setWindowTitle(texts::kInfoCaption);
-    box.setText(QStringLiteral("%1 %2\nPrinted-circuit-board layout viewer").arg(texts::kProgramName, texts::kVersion));
+    box.setText(QStringLiteral("%1 %2\nPrinted-circuit-board layout viewer")
+                    .arg(texts::kProgramName, texts::kVersion));
     box.exec();
 }
 

@@ -5,9 +5,9 @@
 /// command to the active board window.
 
 #include "core/load/loadsequence.h"
+#include "core/model/board.h"
 #include "core/render/boardpainter.h"
 #include "guiinteraction.h"
-#include "core/model/board.h"
 #include "programstate.h"
 
 #include <QColor>

@@ -64,8 +64,8 @@ void PcbSurface::paintEvent(QPaintEvent* event) {
 }
 
 void PcbSurface::mousePressEvent(QMouseEvent* event) {
-    mOwner.surfacePressed(event->position().toPoint().x(), event->position().toPoint().y(), event->buttons(),
-                          event->modifiers());
+    mOwner.surfacePressed(event->position().toPoint().x(), event->position().toPoint().y(),
+                          event->buttons(), event->modifiers());
 }
 
 void PcbSurface::mouseMoveEvent(QMouseEvent* event) {
@@ -144,7 +144,9 @@ void TMDIChild::setRotation(std::int32_t rotation) {
 }
 
 QString TMDIChild::redrawCaption() const {
-    return QStringLiteral("Layer %1     %2    %3").arg(Pcb.Layer).arg(mMain.board.NeuFileName, mMain.board.BomFileName);
+    return QStringLiteral("Layer %1     %2    %3")
+        .arg(Pcb.Layer)
+        .arg(mMain.board.NeuFileName, mMain.board.BomFileName);
 }
 
 bool TMDIChild::sizeSurface() {
@@ -185,7 +187,8 @@ void TMDIChild::paintOver(const std::function<void(BoardPainter&)>& draw) {
 bool TMDIChild::Zoom(float factor) {
     Pcb.Zoom = factor;
     scrollTo(0, 0);
-    const Qt::ScrollBarPolicy policy = factor == 1.0f ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded;
+    const Qt::ScrollBarPolicy policy =
+        factor == 1.0f ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded;
     ScrollBox1->setHorizontalScrollBarPolicy(policy);
     ScrollBox1->setVerticalScrollBarPolicy(policy);
     SetViewBounds(Pcb, mMain.board);
@@ -194,7 +197,9 @@ bool TMDIChild::Zoom(float factor) {
         mMain.ZoomOutClick();
         return false;
     }
-    setWindowTitle(QStringLiteral("Layer %1   %2    %3").arg(Pcb.Layer).arg(mMain.board.NeuFileName, mMain.board.BomFileName));
+    setWindowTitle(QStringLiteral("Layer %1   %2    %3")
+                       .arg(Pcb.Layer)
+                       .arg(mMain.board.NeuFileName, mMain.board.BomFileName));
     redraw();
     mMain.state.ZoomDone = true;
     return true;
@@ -257,7 +262,8 @@ void TMDIChild::surfaceMoved(int x, int y) {
     LastMouseY = y;
 }
 
-void TMDIChild::surfacePressed(int x, int y, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
+void TMDIChild::surfacePressed(int x, int y, Qt::MouseButtons buttons,
+                               Qt::KeyboardModifiers modifiers) {
     if (buttons == Qt::RightButton && modifiers == Qt::NoModifier)
         return;
     if (!mMain.ZoomIn->isChecked())

@@ -25,9 +25,10 @@ TForm3::TForm3(QWidget* parent) : QDialog(parent, Qt::Tool) {
 }
 
 QString TForm3::Button1Click() {
-    const QString error = registerFileTypes
-                              ? registerFileTypes(CheckNeu->isChecked(), CheckZIPPX->isChecked())
-                              : QStringLiteral("File-type registration is not available in this version.");
+    const QString error =
+        registerFileTypes
+            ? registerFileTypes(CheckNeu->isChecked(), CheckZIPPX->isChecked())
+            : QStringLiteral("File-type registration is not available in this version.");
     close();
     return error;
 }

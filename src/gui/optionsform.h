@@ -21,7 +21,8 @@ public:
     QCheckBox* CheckZIPPX = nullptr;
     QPushButton* Button1 = nullptr;
 
-    /// Registers the file types ticked (".neu", ".zip-px"); returns an error text, empty on success.
+    /// Registers the file types ticked (".neu", ".zip-px"); returns an error text, empty on
+    /// success.
     std::function<QString(bool neu, bool zipPx)> registerFileTypes;
 
     /// "do it": registers, then closes the window. Returns the error text (empty on success).

@@ -25,18 +25,17 @@ inline const QString kConfidentialNotice = QStringLiteral(
     "copies of boards within the circle of people entitled to see them.");
 
 /// The "Hotkeys" message: lines joined by single carriage returns.
-inline const QString kHotkeys = QStringLiteral(
-    "Hotkeys:\r"
-    "D: Switch On/Off Designators\r"
-    "P: Switch On/Off Pins/Pads\r"
-    "V: Switch On/Off Vias\r"
-    "W: Switch On/Off Wires\r"
-    "L: Switch to Top/Bottom Layer\r"
-    "Y: Activate/Deactivate Look-Thru for Marked Wires\r"
-    "* (Number Block): Zoom in\r"
-    "/ (Number Block): Zoom out\r"
-    "+ (Number Block): Show next layer\r"
-    "- (Number Block): Show previous layer");
+inline const QString kHotkeys = QStringLiteral("Hotkeys:\r"
+                                               "D: Switch On/Off Designators\r"
+                                               "P: Switch On/Off Pins/Pads\r"
+                                               "V: Switch On/Off Vias\r"
+                                               "W: Switch On/Off Wires\r"
+                                               "L: Switch to Top/Bottom Layer\r"
+                                               "Y: Activate/Deactivate Look-Thru for Marked Wires\r"
+                                               "* (Number Block): Zoom in\r"
+                                               "/ (Number Block): Zoom out\r"
+                                               "+ (Number Block): Show next layer\r"
+                                               "- (Number Block): Show previous layer");
 
 /// Message texts use a carriage return as line break; a widget wants a line feed.
 inline QString forDisplay(QString text) {

@@ -34,7 +34,9 @@ QJsonObject json(const CliRun& r) {
 
 class Cli : public ::testing::Test {
 protected:
-    QString folder(gen::Options o) { return QString::fromStdString(gen::writeFolder(o, dir.path().toStdString())); }
+    QString folder(gen::Options o) {
+        return QString::fromStdString(gen::writeFolder(o, dir.path().toStdString()));
+    }
     QString archive(gen::Options o, const QString& name = "board.zip-px") {
         gen::ZipOptions zip;
         zip.password = ArchiveSettings().password.toStdString();
@@ -80,7 +82,8 @@ TEST_P(CliForms, InfoReportsTheWholeBoard) {
     EXPECT_EQ(j["outline_elements"].toInt(), 40); // four sides a part
     EXPECT_TRUE(j["wires_enabled"].toBool());
     EXPECT_EQ(j["board_min"].toArray().size(), 2);
-    EXPECT_EQ(j["graphic_layers"].toArray().first().toObject()["text"].toString(), "* BOARD GEOMETRY-OUTLINE");
+    EXPECT_EQ(j["graphic_layers"].toArray().first().toObject()["text"].toString(),
+              "* BOARD GEOMETRY-OUTLINE");
     EXPECT_EQ(j["net"].toObject()["name"].toString(), "GND");
     EXPECT_FALSE(j["messages"].toArray().isEmpty()); // the bill names a part the board lacks
 }
@@ -127,7 +130,8 @@ TEST_F(Cli, BomPrintsThePartListWithCrLf) {
     const QList<QByteArray> lines = r.out.split('\n');
     EXPECT_TRUE(lines[0].startsWith("BOM list - extracted by Parvix2002 on "));
     EXPECT_EQ(lines[1], "        using the neutral file board_rte.txt\r");
-    EXPECT_TRUE(r.out.contains("Designator\tNFPartNo\tRem\tType\tHousing\tParameter 1\tParameter 2\tX-Coord\tY-Coord\tLayer\tAngle\r\n"));
+    EXPECT_TRUE(r.out.contains("Designator\tNFPartNo\tRem\tType\tHousing\tParameter 1\tParameter "
+                               "2\tX-Coord\tY-Coord\tLayer\tAngle\r\n"));
     EXPECT_TRUE(r.out.contains("* Found in BOM, but not in neutral file*"));
     EXPECT_FALSE(r.out.contains("\n\n")); // every line ends in CR LF
 }
@@ -136,7 +140,8 @@ TEST_F(Cli, RenderWritesTheFormats) {
     const QString path = folder(gen::Options{});
     for (const char* ext : {"png", "pdf", "svg"}) {
         const QString out = dir.filePath(QStringLiteral("layer.") + ext);
-        const CliRun r = cli({"render", path, "--layer", "4", "--desig", "--size", "400x300", "-o", out});
+        const CliRun r =
+            cli({"render", path, "--layer", "4", "--desig", "--size", "400x300", "-o", out});
         ASSERT_EQ(r.exitCode, 0) << ext << r.err.toStdString();
         EXPECT_GT(QFileInfo(out).size(), 100) << ext;
     }

@@ -49,7 +49,8 @@ int main(int argc, char** argv) {
             }
         colours = int(seen.size());
         if (!(colours > 20 && frameGreen))
-            QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
+            QProcess::execute(QStringLiteral("xdotool"),
+                              {QStringLiteral("key"), QStringLiteral("Return")});
     }
     const QByteArray out = qgetenv("PARVIX_E2E_OUT");
     if (!out.isEmpty())

@@ -321,9 +321,11 @@ TEST_F(Viewer, BrokenLayoutShowsTheErrorAndOpensNothing) {
 TEST_F(Viewer, HeadersHotkeysAndMarkPinOne) {
     load();
     mMain->ShowNeutralHeaderItem->trigger();
-    EXPECT_TRUE(mUi->messages.last().startsWith("board_rte.txt:\r")) << mUi->messages.last().toStdString();
+    EXPECT_TRUE(mUi->messages.last().startsWith("board_rte.txt:\r"))
+        << mUi->messages.last().toStdString();
     mMain->ShowBomHeaderItem->trigger();
-    EXPECT_TRUE(mUi->messages.last().startsWith("board.BOM:\r") || mUi->messages.last() == "(No BOM available)");
+    EXPECT_TRUE(mUi->messages.last().startsWith("board.BOM:\r") ||
+                mUi->messages.last() == "(No BOM available)");
     mMain->HotkeysItem->trigger();
     EXPECT_EQ(mUi->messages.last(), texts::kHotkeys);
 
@@ -358,8 +360,8 @@ TEST_F(Viewer, LayerPanelTicksShowLayersAndComeBackActive) {
 
 TEST_F(Viewer, CommandsWithoutLayoutDoNothingHarmful) {
     for (QAction* a : mMain->findChildren<QAction*>()) {
-        if (a == mMain->FileOpenItem || a == mMain->FileExitItem || a == mMain->HelpItem || a == mMain->InfoItem ||
-            a->menu())
+        if (a == mMain->FileOpenItem || a == mMain->FileExitItem || a == mMain->HelpItem ||
+            a == mMain->InfoItem || a->menu())
             continue;
         a->trigger();
     }

@@ -39,11 +39,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         LinesCase{"FinalLineFeedAddsNoEmptyLine", "a\nb\n", {"a", "b"}},
         LinesCase{"LastLineWithoutLineEnd", "a\nbc", {"a", "bc"}},
-        LinesCase{"CrLfLikeLf", "a\r\nb", {"a", "b"}},
-        LinesCase{"LoneCrVanishes", "a\rb", {"ab"}},
+        LinesCase{"CrLfLikeLf", "a\r\nb", {"a", "b"}}, LinesCase{"LoneCrVanishes", "a\rb", {"ab"}},
         LinesCase{"CrAnywhereDropped", "\ra\r\r\nb\r", {"a", "b"}},
-        LinesCase{"EmptyLinesKept", "\n\nx", {"", "", "x"}},
-        LinesCase{"EmptyInput", "", {}},
+        LinesCase{"EmptyLinesKept", "\n\nx", {"", "", "x"}}, LinesCase{"EmptyInput", "", {}},
         LinesCase{"ZeroByteKept", std::string("a\0b\n", 4), {std::string("a\0b", 3)}}),
     [](const auto& param) { return std::string(param.param.name); });
 
@@ -121,7 +119,8 @@ TEST(LineReader, MisuseGivesItsErrorTexts) {
 
     auto s = streamOf("abc\n");
     TaaReadTextFilter r(s.get());
-    EXPECT_EQ(errorOf([&] { r.Write("x", 1); }), "TaaReadFilter.Write: a read-only filter cannot write");
+    EXPECT_EQ(errorOf([&] { r.Write("x", 1); }),
+              "TaaReadFilter.Write: a read-only filter cannot write");
     EXPECT_EQ(errorOf([&] { r.Seek(0, 7); }), "TaaReadFilter.Seek: invalid origin ");
     EXPECT_EQ(errorOf([&] { r.Seek(3, int(SeekOrigin::Current)); }),
               "TaaReadFilter.Seek: a read-only filter cannot seek");
@@ -131,7 +130,8 @@ TEST(LineReader, MisuseGivesItsErrorTexts) {
     // The size query: position, then end (sets the getting-size state), then back.
     EXPECT_EQ(r.Seek(0, int(SeekOrigin::Current)), 0);
     EXPECT_EQ(r.Seek(0, int(SeekOrigin::End)), 4);
-    EXPECT_EQ(errorOf([&] { r.ReadLine(); }), "TaaReadFilter.Read: cannot read whilst getting size");
+    EXPECT_EQ(errorOf([&] { r.ReadLine(); }),
+              "TaaReadFilter.Read: cannot read whilst getting size");
     EXPECT_EQ(errorOf([&] { r.Seek(0, int(SeekOrigin::Current)); }),
               "TaaReadFilter.Seek: a read-only filter cannot seek");
     EXPECT_EQ(errorOf([&] { r.Seek(0, int(SeekOrigin::End)); }),

@@ -20,8 +20,8 @@ TEST(SplitFields, FollowsTheTableRules) {
     using V = std::vector<std::string>;
     EXPECT_EQ(split(""), V{});
     EXPECT_EQ(split("a"), V{"a"});
-    EXPECT_EQ(split("a!"), V{"a"});         // a trailing "!" adds no empty field
-    EXPECT_EQ(split("a!!"), (V{"a", ""}));  // ...but only one is dropped
+    EXPECT_EQ(split("a!"), V{"a"});        // a trailing "!" adds no empty field
+    EXPECT_EQ(split("a!!"), (V{"a", ""})); // ...but only one is dropped
     EXPECT_EQ(split("!"), V{""});
     EXPECT_EQ(split("!a"), (V{"", "a"}));
     EXPECT_EQ(split("a!!b"), (V{"a", "", "b"}));
@@ -36,10 +36,10 @@ struct NumberCase {
 TEST(Numbers, ConvertWithPointWhateverTheLocale) {
     std::setlocale(LC_ALL, "de_DE.UTF-8"); // harmless when missing
     const NumberCase cases[] = {
-        {"1.5", 1.5},   {"-2.25", -2.25}, {"+3", 3.0},  {" 4 ", 4.0},  {".5", 0.5},
-        {"5.", 5.0},    {"1e3", 1000.0},  {"1E-2", 0.01}, {"", {}},    {" ", {}},
-        {"1,5", {}},    {"abc", {}},      {"1.2.3", {}}, {"inf", {}},  {"nan", {}},
-        {"0x10", {}},   {"1e", {}},       {"--1", {}},  {"1e400", {}}, {"1e-400", 0.0},
+        {"1.5", 1.5}, {"-2.25", -2.25}, {"+3", 3.0},    {" 4 ", 4.0},  {".5", 0.5},
+        {"5.", 5.0},  {"1e3", 1000.0},  {"1E-2", 0.01}, {"", {}},      {" ", {}},
+        {"1,5", {}},  {"abc", {}},      {"1.2.3", {}},  {"inf", {}},   {"nan", {}},
+        {"0x10", {}}, {"1e", {}},       {"--1", {}},    {"1e400", {}}, {"1e-400", 0.0},
     };
     for (const auto& c : cases) {
         const auto got = parseDouble(c.text);
@@ -57,8 +57,8 @@ TEST(Numbers, SinglesAreThirtyTwoBit) {
 }
 
 TEST(Numbers, WholeNumbersRoundHalfToEven) {
-    const std::pair<const char*, int> cases[] = {{"89.5", 90}, {"90.5", 90}, {"270.0", 270},
-                                                 {"0.5", 0},   {"1.5", 2},   {"-2.5", -2},
+    const std::pair<const char*, int> cases[] = {{"89.5", 90}, {"90.5", 90},   {"270.0", 270},
+                                                 {"0.5", 0},   {"1.5", 2},     {"-2.5", -2},
                                                  {"-0.4", 0},  {"2.500001", 3}};
     for (const auto& [text, want] : cases)
         EXPECT_EQ(parseWhole(text), want) << text;
@@ -73,7 +73,7 @@ TEST(ColumnMap, ExactNamesLastDuplicateWinsAbsentIsMinusOne) {
     map.mapHeader(header, 1);
     EXPECT_EQ(map[0], 0);
     EXPECT_EQ(map[1], 3);
-    EXPECT_EQ(map[2], 4);  // "y" does not count for "Y"
+    EXPECT_EQ(map[2], 4); // "y" does not count for "Y"
     EXPECT_EQ(map[3], -1);
 }
 
@@ -98,7 +98,8 @@ TEST(Record, ErrorsNameFileLineAndColumn) {
     };
     EXPECT_EQ(message([&] { rec.field(1); }),
               "board.RTE, line 7: column CLASS is missing from the header on line 1");
-    EXPECT_EQ(message([&] { rec.single(2); }), "board.RTE, line 7: column PIN_X: \"abc\" is not a number");
+    EXPECT_EQ(message([&] { rec.single(2); }),
+              "board.RTE, line 7: column PIN_X: \"abc\" is not a number");
 
     std::vector<std::string_view> shortFields;
     splitFields("S", shortFields);

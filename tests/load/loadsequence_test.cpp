@@ -71,7 +71,8 @@ TEST_P(LoadForms, LoadsEveryTableOfTheLayout) {
     o.lines = 300;
     chooseBom();
     const LoadResult r = run(layout(o, GetParam().archive));
-    ASSERT_EQ(r.outcome, LoadOutcome::Loaded) << r.error.toStdString() << " " << ui.messages.join("|").toStdString();
+    ASSERT_EQ(r.outcome, LoadOutcome::Loaded)
+        << r.error.toStdString() << " " << ui.messages.join("|").toStdString();
     EXPECT_EQ(board.PinStore.size(), 40u);
     EXPECT_EQ(board.ViaStore.size(), 9u);
     EXPECT_EQ(board.LayerCount, 6);
@@ -83,11 +84,14 @@ TEST_P(LoadForms, LoadsEveryTableOfTheLayout) {
     EXPECT_EQ(board.BoardOutline.size(), 4u);
     EXPECT_EQ(r.bom.rows.size(), 13u); // the parts and the bill's one extra entry
     EXPECT_EQ(r.view.Windows[0].Layer, 6);
-    EXPECT_TRUE(ui.messages.contains("Found parts in BOM, which are not found in neutral file\rSee details under Tools/BOM"));
+    EXPECT_TRUE(ui.messages.contains(
+        "Found parts in BOM, which are not found in neutral file\rSee details under Tools/BOM"));
     // Every pin found its part; bottom pins span LayerCount..999.
     board.forEachPin([&](const TPinPoint& p) {
         ASSERT_GE(p.PartIndex, 0) << p.PinName;
-        EXPECT_TRUE((p.FirstLayer == 1 && p.LastLayer == 1) || (p.FirstLayer == 6 && p.LastLayer == 999)) << p.PinName;
+        EXPECT_TRUE((p.FirstLayer == 1 && p.LastLayer == 1) ||
+                    (p.FirstLayer == 6 && p.LastLayer == 999))
+            << p.PinName;
     });
     EXPECT_FALSE(ui.busyNow); // the normal pointer at the end
 }
@@ -109,8 +113,9 @@ TEST_F(Load, PinsLayoutsTakePartTextsFromTheComponentTables) {
     ASSERT_EQ(r.outcome, LoadOutcome::Loaded) << r.error.toStdString();
     bool someIc = false;
     for (Index i = 0; i < board.CompList.size(); ++i)
-        someIc = someIc || board.CompList[i].PartName == "IC" || board.CompList[i].PartName == "CONNECTOR";
-    EXPECT_TRUE(someIc); // only the component table names these kinds
+        someIc = someIc || board.CompList[i].PartName == "IC" ||
+                 board.CompList[i].PartName == "CONNECTOR";
+    EXPECT_TRUE(someIc);               // only the component table names these kinds
     EXPECT_EQ(ui.questions.size(), 1); // "Show them?": no bill of materials
 }
 
@@ -180,7 +185,8 @@ TEST_F(Load, ParserErrorFailsWithItsMessage) {
     f.close();
     const LoadResult r = run(path);
     EXPECT_EQ(r.outcome, LoadOutcome::Failed);
-    EXPECT_EQ(r.error, "board_brd.txt, line 2: column LAYER_SUBCLASS is missing from the header on line 1");
+    EXPECT_EQ(r.error,
+              "board_brd.txt, line 2: column LAYER_SUBCLASS is missing from the header on line 1");
     EXPECT_FALSE(board.NetList.empty());
     EXPECT_FALSE(ui.busyNow); // the normal pointer at the end
 }
@@ -221,7 +227,8 @@ TEST(LoadSample, RealBoardFromFolderAndArchive) {
         m.BListBoxClick(1);
         m.BNZip_OKClick();
     };
-    LoadResult r = GlobFileOpen(board, test::dataPath("samples/real-4layer/board_rte.txt"), ui, context);
+    LoadResult r =
+        GlobFileOpen(board, test::dataPath("samples/real-4layer/board_rte.txt"), ui, context);
     ASSERT_EQ(r.outcome, LoadOutcome::Loaded) << r.error.toStdString();
     EXPECT_EQ(board.CompList.size(), 51);
     EXPECT_EQ(board.LayerPanel.size(), 8u);
@@ -232,7 +239,8 @@ TEST(LoadSample, RealBoardFromFolderAndArchive) {
     EXPECT_EQ(outline, 252);
     int bomOnly = 0;
     for (const BomRow& row : r.bom.rows)
-        bomOnly += row.subItems.size() == 2 && row.subItems[1] == "* Found in BOM, but not in neutral file*";
+        bomOnly += row.subItems.size() == 2 &&
+                   row.subItems[1] == "* Found in BOM, but not in neutral file*";
     EXPECT_EQ(bomOnly, 11);
 
     Board archived;

@@ -14,13 +14,15 @@ namespace {
 const std::string kHeader =
     "A!NET_NAME!PIN_NUMBER_SORT!CLASS!REFDES!SYM_TYPE!SYM_NAME!SYM_X!SYM_Y!SYM_ROTATE!SYM_MIRROR!"
     "PIN_NAME!PIN_NUMBER!PIN_X!PIN_Y!PIN_EDITED!PAD_STACK_NAME!VIA_X!VIA_Y!PIN_ROTATION!TEST_POINT!"
-    "NET_PROBE_NUMBER!GRAPHIC_DATA_NAME!GRAPHIC_DATA_1!GRAPHIC_DATA_2!GRAPHIC_DATA_3!GRAPHIC_DATA_4!\r\n";
+    "NET_PROBE_NUMBER!GRAPHIC_DATA_NAME!GRAPHIC_DATA_1!GRAPHIC_DATA_2!GRAPHIC_DATA_3!GRAPHIC_DATA_"
+    "4!\r\n";
 
-std::string pin(const std::string& net, const std::string& ref, const std::string& number, const std::string& x,
-                const std::string& y, const std::string& mirror = "NO", const std::string& rot = "0.000",
-                const std::string& pinRot = "0.000", const std::string& stack = "SMD") {
-    return "S!" + net + "!!PIN!" + ref + "!PACKAGE!PKG!0!0!" + rot + "!" + mirror + "!" + number + "!" +
-           number + "!" + x + "!" + y + "!!" + stack + "!!!" + pinRot + "!!!!!!!!\r\n";
+std::string pin(const std::string& net, const std::string& ref, const std::string& number,
+                const std::string& x, const std::string& y, const std::string& mirror = "NO",
+                const std::string& rot = "0.000", const std::string& pinRot = "0.000",
+                const std::string& stack = "SMD") {
+    return "S!" + net + "!!PIN!" + ref + "!PACKAGE!PKG!0!0!" + rot + "!" + mirror + "!" + number +
+           "!" + number + "!" + x + "!" + y + "!!" + stack + "!!!" + pinRot + "!!!!!!!!\r\n";
 }
 
 std::string via(const std::string& net, const std::string& x, const std::string& y,
@@ -48,7 +50,8 @@ protected:
     }
     std::vector<std::string> pinsOf(std::string_view net) const {
         std::vector<std::string> out;
-        for (const auto& p : board.pinsOf(board.NetList[static_cast<std::size_t>(board.findNet(net))]))
+        for (const auto& p :
+             board.pinsOf(board.NetList[static_cast<std::size_t>(board.findNet(net))]))
             out.push_back(p.PinName);
         return out;
     }
@@ -61,7 +64,8 @@ protected:
 
 TEST_F(NeutralParse, BuildsNetsPinsViasAndExtents) {
     parse(kHeader + pin("GND", "U7", "12", "10.5", "20") + via("VCC", "5", "6") +
-          pin("gnd", "U7", "13", "-3", "40.25") + via("GND", "7", "8", "via20") + pin("VCC", "C1", "1", "1", "2"));
+          pin("gnd", "U7", "13", "-3", "40.25") + via("GND", "7", "8", "via20") +
+          pin("VCC", "C1", "1", "1", "2"));
     ASSERT_EQ(board.NetList.size(), 2u);
     EXPECT_EQ(board.NetList[0].Name, "GND");
     EXPECT_EQ(board.NetList[1].Name, "VCC"); // first met on a via
@@ -102,8 +106,8 @@ TEST_F(NeutralParse, WithoutOptionalColumnsPadAngleComesFromTheFigure) {
     const std::string header = "A!NET_NAME!CLASS!REFDES!PIN_NUMBER!PIN_X!PIN_Y!PAD_STACK_NAME!"
                                "GRAPHIC_DATA_NAME!GRAPHIC_DATA_3!GRAPHIC_DATA_4!\n";
     parse(header + "S!N!PIN!U1!1!0!0!P!FIG_RECTANGLE!10!20!\n" // taller: -90
-          "S!N!PIN!U1!2!0!0!P!FIG_RECTANGLE!20!20!\n"         // equal: -180
-          "S!N!PIN!U1!3!0!0!P!FIG_CIRCLE!x!y!\n");            // not a rectangle: numbers unread
+                   "S!N!PIN!U1!2!0!0!P!FIG_RECTANGLE!20!20!\n" // equal: -180
+                   "S!N!PIN!U1!3!0!0!P!FIG_CIRCLE!x!y!\n");    // not a rectangle: numbers unread
     ASSERT_EQ(board.PinStore.size(), 3u);
     EXPECT_EQ(board.PinStore[0].PadAngle, -90);
     EXPECT_EQ(board.PinStore[1].PadAngle, -180);
@@ -113,10 +117,10 @@ TEST_F(NeutralParse, WithoutOptionalColumnsPadAngleComesFromTheFigure) {
 }
 
 TEST_F(NeutralParse, SkipsWhatIsNoRecord) {
-    parse(kHeader + pin("N", "U1", "", "0", "0") + // empty pin number
-          "S!N!!TEXT!U1!!!!!!!!!!!!!!!!!!!!!!!\r\n" + // other class
+    parse(kHeader + pin("N", "U1", "", "0", "0") +            // empty pin number
+          "S!N!!TEXT!U1!!!!!!!!!!!!!!!!!!!!!!!\r\n" +         // other class
           "J!N!!PIN!U1!!!!!!!!5!5!1!1!!SMD!!!0!!!!!!!!\r\n" + // not an "S" line
-          pin("", "H1", "1", "1", "1"));                    // empty net name is a net
+          pin("", "H1", "1", "1", "1"));                      // empty net name is a net
     ASSERT_EQ(board.NetList.size(), 1u);
     EXPECT_EQ(board.NetList[0].Name, "");
     EXPECT_EQ(board.PinStore.size(), 1u);
@@ -149,14 +153,17 @@ TEST_P(NeutralParseErrors, StopWithFileLineAndColumn) {
 INSTANTIATE_TEST_SUITE_P(
     Neutral, NeutralParseErrors,
     ::testing::Values(
-        BadCase{"HeaderOnly", kHeader, "board.RTE, line 2: column A (field 1) is missing: the line has 0 field(s)"},
+        BadCase{"HeaderOnly", kHeader,
+                "board.RTE, line 2: column A (field 1) is missing: the line has 0 field(s)"},
         BadCase{"EmptyLineAtTheEnd", kHeader + pin("N", "U1", "1", "0", "0") + "\r\n",
                 "board.RTE, line 3: column A (field 1) is missing: the line has 0 field(s)"},
         BadCase{"MissingClassColumn", "A!NET_NAME!\nS!N!\n",
                 "board.RTE, line 2: column CLASS is missing from the header on line 1"},
         BadCase{"ShortViaLine", kHeader + "S!N!!VIA CLASS!!\r\n",
-                "board.RTE, line 2: column PAD_STACK_NAME (field 17) is missing: the line has 5 field(s)"},
-        BadCase{"TrailingBangAddsNoField", "A!CLASS!NET_NAME!PAD_STACK_NAME!VIA_X!VIA_Y!\nS!VIA CLASS!N!V!1!\n",
+                "board.RTE, line 2: column PAD_STACK_NAME (field 17) is missing: the line has 5 "
+                "field(s)"},
+        BadCase{"TrailingBangAddsNoField",
+                "A!CLASS!NET_NAME!PAD_STACK_NAME!VIA_X!VIA_Y!\nS!VIA CLASS!N!V!1!\n",
                 "board.RTE, line 2: column VIA_Y (field 6) is missing: the line has 5 field(s)"},
         BadCase{"BadNumber", kHeader + pin("N", "U1", "1", "1,5", "0"),
                 "board.RTE, line 2: column PIN_X: \"1,5\" is not a number"},
@@ -169,7 +176,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(NeutralParse, RecordsBeforeAnErrorStayAndNothingIsHalfLinked) {
-    errorOf(kHeader + pin("A", "U1", "1", "0", "0") + via("B", "1", "oops") + pin("C", "U1", "2", "0", "0"));
+    errorOf(kHeader + pin("A", "U1", "1", "0", "0") + via("B", "1", "oops") +
+            pin("C", "U1", "2", "0", "0"));
     EXPECT_EQ(board.NetList.size(), 1u);
     EXPECT_EQ(board.PinStore.size(), 1u);
     EXPECT_TRUE(board.ViaStore.empty());
@@ -185,8 +193,9 @@ TEST_F(NeutralParse, ValuesQuestionOnlyWithoutBillOfMaterials) {
     ui.answers = {false};
     board.reset();
     parse(kHeader + pin("N", "U1", "1", "0", "0"), "");
-    EXPECT_EQ(ui.questions,
-              QStringList{"Component values and part numbers are most probably not valid. Show them?"});
+    EXPECT_EQ(
+        ui.questions,
+        QStringList{"Component values and part numbers are most probably not valid. Show them?"});
     EXPECT_TRUE(board.ValuesHidden);
     EXPECT_EQ(ui.viewBomEnabled.back(), false);
 
@@ -213,7 +222,8 @@ TEST_F(NeutralParse, MissingContainerAndMissingStream) {
 
 TEST(NeutralSample, RealBoardCounts) {
     FileStream stream(test::dataPath("samples/real-4layer/board_rte.txt"));
-    NeutralInput in{test::dataPath("samples/real-4layer/board_rte.txt"), "board_rte.txt", &stream, "board.BOM"};
+    NeutralInput in{test::dataPath("samples/real-4layer/board_rte.txt"), "board_rte.txt", &stream,
+                    "board.BOM"};
     Board board;
     ScriptedInteraction ui;
     parseNeutral(board, in, ui);

@@ -59,7 +59,8 @@ protected:
 // --- layer list ---
 
 TEST_F(Readers, LayerListKeepsFirstOfEachNameIgnoringCase) {
-    layers("junk before the header\r\nA!LAYER_SORT!LAYER_SUBCLASS!\r\nS!1!TOP!\r\nS!2!IN2!\r\nS!3!top!\r\n"
+    layers("junk before the "
+           "header\r\nA!LAYER_SORT!LAYER_SUBCLASS!\r\nS!1!TOP!\r\nS!2!IN2!\r\nS!3!top!\r\n"
            "S!4!!\r\nX!5!NOPE!\r\nS!6!BOTTOM!\r\nS!7!IN2!\r\n");
     EXPECT_EQ(std::vector<std::string>(board.LayerNameList.begin(), board.LayerNameList.end()),
               (std::vector<std::string>{"TOP", "IN2", "BOTTOM"}));
@@ -87,7 +88,8 @@ const std::string kPadHeader =
 std::string padRow(const std::string& stack, const std::string& layer, const std::string& shape,
                    const std::string& w, const std::string& h, const std::string& xoff = "0",
                    const std::string& yoff = "0") {
-    return "S!" + stack + "!1!" + layer + "!!!" + shape + "!" + w + "!" + h + "!" + xoff + "!" + yoff + "!\r\n";
+    return "S!" + stack + "!1!" + layer + "!!!" + shape + "!" + w + "!" + h + "!" + xoff + "!" +
+           yoff + "!\r\n";
 }
 
 TEST_F(Readers, PadStacksGiveViaDiametersAndSpans) {
@@ -95,10 +97,10 @@ TEST_F(Readers, PadStacksGiveViaDiametersAndSpans) {
     board.PadStackList.add("VIA", {});
     board.PadStackList.add("UNUSED", {});
     pads(kPadHeader + padRow("via", "L3", "CIRCLE", "0.6", "0.6") + // name and layer ignore case
-         padRow("VIA", "l5", "SQUARE", "1", "1") +                     // widens, no diameter
-         padRow("VIA", "L6", "CIRCLE", "0", "1") +                     // zero width: nothing
-         padRow("VIA", "SOLDERMASK", "CIRCLE", "9", "9") +             // not a copper layer
-         padRow("VIA", "L4", "", "1", "1"));                           // incomplete
+         padRow("VIA", "l5", "SQUARE", "1", "1") +                  // widens, no diameter
+         padRow("VIA", "L6", "CIRCLE", "0", "1") +                  // zero width: nothing
+         padRow("VIA", "SOLDERMASK", "CIRCLE", "9", "9") +          // not a copper layer
+         padRow("VIA", "L4", "", "1", "1"));                        // incomplete
     const TPadStackInfo& via = board.PadStackList[0];
     EXPECT_EQ(via.Diameters, (std::vector<float>{0, 0, 0.6f, 0, 0, 0}));
     EXPECT_EQ(via.FirstLayer, 3);
@@ -116,9 +118,9 @@ TEST_F(Readers, PadStacksGivePinsTheirTopLayerPad) {
     const Index b = addPin("N", "U1-2", "OTHER");
     const Index c = addPin("N", "U1-3", "TINY");
     pads(kPadHeader + padRow("SMD", "TOP", "RECTANGLE", "20", "40", "1.5", "x") +
-         padRow("SMD", "TOP", "CIRCLE", "99", "99") +   // a second definition is dropped
-         padRow("OTHER", "top", "CIRCLE", "5", "5") +   // layer name must match exactly
-         padRow("TINY", "TOP", "CIRCLE", "0", "-1"));   // defines a pin pad all the same
+         padRow("SMD", "TOP", "CIRCLE", "99", "99") + // a second definition is dropped
+         padRow("OTHER", "top", "CIRCLE", "5", "5") + // layer name must match exactly
+         padRow("TINY", "TOP", "CIRCLE", "0", "-1")); // defines a pin pad all the same
     const TPinPoint& pa = board.PinStore[static_cast<std::size_t>(a)];
     EXPECT_EQ(pa.PadShape, "RECTANGLE");
     EXPECT_EQ(pa.PadWidth, 20);
@@ -136,11 +138,12 @@ TEST_F(Readers, PadStackErrors) {
     board.PadStackList.add("V", {});
     const Index p = addPin("N", "U1-1", "V");
     EXPECT_EQ(errorOf([&] {
-                  pads(kPadHeader + padRow("V", "TOP", "CIRCLE", "1", "1") + padRow("W", "TOP", "CIRCLE", "w", "1"));
+                  pads(kPadHeader + padRow("V", "TOP", "CIRCLE", "1", "1") +
+                       padRow("W", "TOP", "CIRCLE", "w", "1"));
               }),
               "board_pad.txt, line 3: column PADWIDTH: \"w\" is not a number");
-    EXPECT_EQ(board.PadStackList[0].FirstLayer, 1);                           // via data entered stays
-    EXPECT_EQ(board.PinStore[static_cast<std::size_t>(p)].PadShape, "");      // no pin got pads
+    EXPECT_EQ(board.PadStackList[0].FirstLayer, 1);                      // via data entered stays
+    EXPECT_EQ(board.PinStore[static_cast<std::size_t>(p)].PadShape, ""); // no pin got pads
     TableInput missing{"/nonexistent/x", "x", nullptr};
     EXPECT_EQ(errorOf([&] { readPadStacks(board, missing); }), "No file found");
 }
@@ -148,33 +151,39 @@ TEST_F(Readers, PadStackErrors) {
 // --- wiring and graphics ---
 
 const std::string kSymHeader =
-    "A!SYM_TYPE!SYM_NAME!REFDES_SORT!REFDES!SYM_X!SYM_Y!SYM_ROTATE!SYM_MIRROR!NET_NAME_SORT!NET_NAME!"
+    "A!SYM_TYPE!SYM_NAME!REFDES_SORT!REFDES!SYM_X!SYM_Y!SYM_ROTATE!SYM_MIRROR!NET_NAME_SORT!NET_"
+    "NAME!"
     "CLASS!SUBCLASS!RECORD_TAG!GRAPHIC_DATA_NAME!GRAPHIC_DATA_NUMBER!GRAPHIC_DATA_1!GRAPHIC_DATA_2!"
     "GRAPHIC_DATA_3!GRAPHIC_DATA_4!GRAPHIC_DATA_5!GRAPHIC_DATA_6!GRAPHIC_DATA_7!GRAPHIC_DATA_8!"
-    "GRAPHIC_DATA_9!GRAPHIC_DATA_10!COMP_DEVICE_TYPE!COMP_PACKAGE!COMP_PART_NUMBER!COMP_VALUE!VALUE!\r\n";
+    "GRAPHIC_DATA_9!GRAPHIC_DATA_10!COMP_DEVICE_TYPE!COMP_PACKAGE!COMP_PART_NUMBER!COMP_VALUE!"
+    "VALUE!\r\n";
 
-std::string line(const std::string& cls, const std::string& sub, const std::string& x1, const std::string& y1,
-                 const std::string& x2, const std::string& y2, const std::string& w = "0",
-                 const std::string& net = "", const std::string& refdes = "") {
-    return "S!!!!" + refdes + "!10!20!90.000!NO!!" + net + "!" + cls + "!" + sub + "!!LINE!!" + x1 + "!" + y1 +
-           "!" + x2 + "!" + y2 + "!" + w + "!!!!!!!!PN1!1uF!V2!\r\n";
+std::string line(const std::string& cls, const std::string& sub, const std::string& x1,
+                 const std::string& y1, const std::string& x2, const std::string& y2,
+                 const std::string& w = "0", const std::string& net = "",
+                 const std::string& refdes = "") {
+    return "S!!!!" + refdes + "!10!20!90.000!NO!!" + net + "!" + cls + "!" + sub + "!!LINE!!" + x1 +
+           "!" + y1 + "!" + x2 + "!" + y2 + "!" + w + "!!!!!!!!PN1!1uF!V2!\r\n";
 }
 
 std::string arc(const std::string& cls, const std::string& sub, const std::string& dir,
                 const std::string& net = "") {
-    return "S!!!!!!!!!!" + net + "!" + cls + "!" + sub + "!!ARC!!1!2!3!4!5!6!7!8!" + dir + "!!!!!!\r\n";
+    return "S!!!!!!!!!!" + net + "!" + cls + "!" + sub + "!!ARC!!1!2!3!4!5!6!7!8!" + dir +
+           "!!!!!!\r\n";
 }
 
 TEST_F(Readers, WiringFilesElementsUnderLayersNetsPartsAndFreeLines) {
     layers("A!LAYER_SORT!LAYER_SUBCLASS!\nS!1!TOP!\nS!2!BOTTOM!\n");
     board.addNet("GND");
-    wiring(kSymHeader + line("ETCH", "TOP", "0", "0", "1", "1", "5", "gnd") + // net looked up ignoring case
-           line("ETCH", "TOP", "2", "2", "3", "3", "5", "NOSUCHNET") +
-           arc("ETCH", "BOTTOM", "CLOCKWISE", "GND") + arc("ETCH", "BOTTOM", "clockwise") +
-           line("PACKAGE GEOMETRY", "ASSEMBLY_BOTTOM", "0", "0", "1", "0", "0", "", "R7") +
-           line("PACKAGE GEOMETRY", "ASSEMBLY_TOP", "0", "0", "1", "0", "0", "", "r7") + // same part
-           line("PACKAGE GEOMETRY", "SILKSCREEN_TOP", "0", "0", "1", "0", "0", "", "U1") +
-           "S!!!!!!!!!!!BOARD GEOMETRY!TEXTS!!TEXT!!1!1!!!!!!!!!!!!!!\r\n");
+    wiring(
+        kSymHeader +
+        line("ETCH", "TOP", "0", "0", "1", "1", "5", "gnd") + // net looked up ignoring case
+        line("ETCH", "TOP", "2", "2", "3", "3", "5", "NOSUCHNET") +
+        arc("ETCH", "BOTTOM", "CLOCKWISE", "GND") + arc("ETCH", "BOTTOM", "clockwise") +
+        line("PACKAGE GEOMETRY", "ASSEMBLY_BOTTOM", "0", "0", "1", "0", "0", "", "R7") +
+        line("PACKAGE GEOMETRY", "ASSEMBLY_TOP", "0", "0", "1", "0", "0", "", "r7") + // same part
+        line("PACKAGE GEOMETRY", "SILKSCREEN_TOP", "0", "0", "1", "0", "0", "", "U1") +
+        "S!!!!!!!!!!!BOARD GEOMETRY!TEXTS!!TEXT!!1!1!!!!!!!!!!!!!!\r\n");
 
     ASSERT_EQ(board.LayerList.size(), 5); // the TEXT row makes none
     const TNetPoint& gnd = board.NetList[0];
@@ -188,7 +197,8 @@ TEST_F(Readers, WiringFilesElementsUnderLayersNetsPartsAndFreeLines) {
     EXPECT_EQ(clockwise->Radius, 7);
     EXPECT_EQ(clockwise->Width, 8);
     EXPECT_EQ(board.countLines(board.FreeLines), 3); // unknown net, lower-case arc, silkscreen
-    EXPECT_EQ(board.lines(board.FreeLines).begin()->LayerIndex, board.LayerList.indexOf("PACKAGE GEOMETRY-SILKSCREEN_TOP"));
+    EXPECT_EQ(board.lines(board.FreeLines).begin()->LayerIndex,
+              board.LayerList.indexOf("PACKAGE GEOMETRY-SILKSCREEN_TOP"));
 
     ASSERT_EQ(board.CompList.size(), 1);
     const TComPoint& r7 = board.CompList[0];
@@ -204,7 +214,8 @@ TEST_F(Readers, WiringFilesElementsUnderLayersNetsPartsAndFreeLines) {
 
     // ETCH layers get a bluish colour, the rest grey; both copper layers matched.
     EXPECT_EQ(board.LayerList[0].Color, etchColor(30, 95));
-    EXPECT_EQ(board.LayerList[board.LayerList.indexOf("PACKAGE GEOMETRY-ASSEMBLY_BOTTOM")].Color, 0x808080u);
+    EXPECT_EQ(board.LayerList[board.LayerList.indexOf("PACKAGE GEOMETRY-ASSEMBLY_BOTTOM")].Color,
+              0x808080u);
     EXPECT_TRUE(board.WiringMatched);
     EXPECT_FALSE(board.Loading);
 }
@@ -213,17 +224,21 @@ TEST_F(Readers, WiringClosingPassLabelsAndSortsTheLayerList) {
     // Ten copper layers, one named in lower case: it matches all the same.
     std::string layerTable = "A!LAYER_SORT!LAYER_SUBCLASS!\n";
     for (int i = 1; i <= 10; ++i)
-        layerTable += "S!" + std::to_string(i) + "!" + (i == 3 ? std::string("in3") : "L" + std::to_string(i)) + "!\n";
+        layerTable += "S!" + std::to_string(i) + "!" +
+                      (i == 3 ? std::string("in3") : "L" + std::to_string(i)) + "!\n";
     layers(layerTable);
-    wiring(kSymHeader + line("MANUFACTURING", "NOTES", "0", "0", "1", "1") + line("ETCH", "L2", "0", "0", "1", "1") +
-           line("ETCH", "L10", "0", "0", "1", "1") + line("ETCH", "IN3", "0", "0", "1", "1") +
-           line("BOARD GEOMETRY", "OUTLINE", "0", "0", "1", "1") + line("ETCH", "L1", "0", "0", "1", "1") +
+    wiring(kSymHeader + line("MANUFACTURING", "NOTES", "0", "0", "1", "1") +
+           line("ETCH", "L2", "0", "0", "1", "1") + line("ETCH", "L10", "0", "0", "1", "1") +
+           line("ETCH", "IN3", "0", "0", "1", "1") +
+           line("BOARD GEOMETRY", "OUTLINE", "0", "0", "1", "1") +
+           line("ETCH", "L1", "0", "0", "1", "1") +
            line("ETCH", "NOT_A_LAYER", "0", "0", "1", "1"));
     std::vector<std::string> texts;
     for (const auto& item : board.LayerPanel)
         texts.push_back(item.Text);
-    EXPECT_EQ(texts, (std::vector<std::string>{"* BOARD GEOMETRY-OUTLINE", "* Layer 1 = ETCH-L1", "* Layer 10 = ETCH-L10",
-                                               "* Layer 2 = ETCH-L2", "* Layer 3 = ETCH-IN3", "ETCH-NOT_A_LAYER",
+    EXPECT_EQ(texts, (std::vector<std::string>{"* BOARD GEOMETRY-OUTLINE", "* Layer 1 = ETCH-L1",
+                                               "* Layer 10 = ETCH-L10", "* Layer 2 = ETCH-L2",
+                                               "* Layer 3 = ETCH-IN3", "ETCH-NOT_A_LAYER",
                                                "MANUFACTURING-NOTES"}));
     EXPECT_EQ(board.LayerList[board.LayerList.indexOf("ETCH-IN3")].CopperLayer, 3);
     EXPECT_EQ(board.LayerList[board.LayerList.indexOf("BOARD GEOMETRY-OUTLINE")].Shown, 1);
@@ -236,8 +251,8 @@ TEST_F(Readers, WiringOutlineExtentsFromBoardGeometryStartPoints) {
     wiring(kSymHeader + line("BOARD GEOMETRY", "OUTLINE", "0", "5", "500", "600") +
            line("BOARD GEOMETRY", "Design_Outline", "-10", "7", "0", "0") +
            line("BOARD GEOMETRY", "PANEL_OUTLINE", "-999", "-999", "0", "0") + // "pan...": never
-           line("BOARD GEOMETRY", "DIMENSION", "-500", "0", "0", "0") + arc("BOARD GEOMETRY", "OUTLINE", "") +
-           line("ETCH", "TOP", "-777", "0", "0", "0"));
+           line("BOARD GEOMETRY", "DIMENSION", "-500", "0", "0", "0") +
+           arc("BOARD GEOMETRY", "OUTLINE", "") + line("ETCH", "TOP", "-777", "0", "0", "0"));
     EXPECT_EQ(board.OutlineMin, (PointF{-10, 5}));
     EXPECT_EQ(board.OutlineMax, (PointF{0, 7})); // end points never count
     EXPECT_EQ(ui.messages.size(), 0);
@@ -245,7 +260,8 @@ TEST_F(Readers, WiringOutlineExtentsFromBoardGeometryStartPoints) {
 
 TEST_F(Readers, WiringWithoutCopperMatchAndWithoutOutline) {
     layers("A!LAYER_SORT!LAYER_SUBCLASS!\nS!1!TOP!\n");
-    wiring(kSymHeader + line("PACKAGE GEOMETRY", "ASSEMBLY_TOP", "0", "0", "1", "1", "0", "", "X1"));
+    wiring(kSymHeader +
+           line("PACKAGE GEOMETRY", "ASSEMBLY_TOP", "0", "0", "1", "1", "0", "", "X1"));
     EXPECT_FALSE(board.WiringMatched);
     EXPECT_EQ(board.OutlineMin, (PointF{1e9f, 1e9f}));
     EXPECT_EQ(board.CompList[0].PartName, "");
@@ -277,7 +293,8 @@ TEST_F(Readers, WiringSplitsAtAnyLineBreakAndAcrossBlocks) {
 TEST_F(Readers, WiringErrorStopsButClosingPassAndProgressHideRun) {
     layers("A!LAYER_SORT!LAYER_SUBCLASS!\nS!1!TOP!\n");
     EXPECT_EQ(errorOf([&] {
-                  wiring(kSymHeader + line("ETCH", "TOP", "0", "0", "1", "1") + line("BOARD GEOMETRY", "OUTLINE", "0", "0", "x", "1"));
+                  wiring(kSymHeader + line("ETCH", "TOP", "0", "0", "1", "1") +
+                         line("BOARD GEOMETRY", "OUTLINE", "0", "0", "x", "1"));
               }),
               "board_sym.txt, line 3: column GRAPHIC_DATA_3: \"x\" is not a number");
     EXPECT_TRUE(board.WiringMatched);
@@ -292,9 +309,11 @@ TEST_F(Readers, WiringErrorStopsButClosingPassAndProgressHideRun) {
 
 TEST_F(Readers, WiringHeaderTwiceAndDuplicateColumns) {
     layers("A!LAYER_SORT!LAYER_SUBCLASS!\nS!1!TOP!\n");
-    wiring("A!CLASS!SUBCLASS!GRAPHIC_DATA_NAME!GRAPHIC_DATA_1!GRAPHIC_DATA_2!GRAPHIC_DATA_3!GRAPHIC_DATA_4!GRAPHIC_DATA_5!\n"
+    wiring("A!CLASS!SUBCLASS!GRAPHIC_DATA_NAME!GRAPHIC_DATA_1!GRAPHIC_DATA_2!GRAPHIC_DATA_3!"
+           "GRAPHIC_DATA_4!GRAPHIC_DATA_5!\n"
            "S!ETCH!TOP!LINE!1!2!3!4!5!\n"
-           "A!GRAPHIC_DATA_1!CLASS!SUBCLASS!GRAPHIC_DATA_NAME!GRAPHIC_DATA_1!GRAPHIC_DATA_2!GRAPHIC_DATA_3!GRAPHIC_DATA_4!GRAPHIC_DATA_5!\n"
+           "A!GRAPHIC_DATA_1!CLASS!SUBCLASS!GRAPHIC_DATA_NAME!GRAPHIC_DATA_1!GRAPHIC_DATA_2!"
+           "GRAPHIC_DATA_3!GRAPHIC_DATA_4!GRAPHIC_DATA_5!\n"
            "S!99!ETCH!TOP!LINE!7!8!9!10!11!\n");
     std::vector<float> x1;
     for (const auto& l : board.lines(board.FreeLines))
@@ -307,11 +326,13 @@ TEST_F(Readers, WiringHeaderTwiceAndDuplicateColumns) {
 TEST_F(Readers, SymbolAndComponentTablesCompleteKnownParts) {
     board.CompList.add("C1", TComPoint{.PartName = "CAP", .Value = "old"});
     board.CompList.add("U2", TComPoint{.PartNumber = "keep"});
-    readSymbolTable(board, input("A!REFDES!SYM_ROTATE!\nS!c1!89.5!\nS!U2!90.5!\nS!X9!1!\nS!!x!\n", "comps.txt"));
+    readSymbolTable(board, input("A!REFDES!SYM_ROTATE!\nS!c1!89.5!\nS!U2!90.5!\nS!X9!1!\nS!!x!\n",
+                                 "comps.txt"));
     EXPECT_EQ(board.CompList[board.CompList.find("C1")].Rotation, 90);
     EXPECT_EQ(board.CompList[board.CompList.find("U2")].Rotation, 90);
 
-    readComponentTable(board, input("A!REFDES!PART_NUMBER!VALUE!\nS!C1!PN-7!!\nS!X9!a!b!\n", "props.txt"));
+    readComponentTable(board,
+                       input("A!REFDES!PART_NUMBER!VALUE!\nS!C1!PN-7!!\nS!X9!a!b!\n", "props.txt"));
     const TComPoint& c1 = board.CompList[board.CompList.find("C1")];
     EXPECT_EQ(c1.PartNumber, "PN-7");
     EXPECT_EQ(c1.Value, "");    // an empty field empties it
@@ -319,10 +340,14 @@ TEST_F(Readers, SymbolAndComponentTablesCompleteKnownParts) {
     EXPECT_EQ(board.CompList[board.CompList.find("U2")].PartNumber, "keep");
     EXPECT_EQ(board.CompList.size(), 2); // nothing created
 
-    EXPECT_EQ(errorOf([&] { readSymbolTable(board, input("A!REFDES!SYM_ROTATE!\nS!C1!ninety!\n", "comps.txt")); }),
+    EXPECT_EQ(errorOf([&] {
+                  readSymbolTable(board,
+                                  input("A!REFDES!SYM_ROTATE!\nS!C1!ninety!\n", "comps.txt"));
+              }),
               "comps.txt, line 2: column SYM_ROTATE: \"ninety\" is not a whole number in range");
-    EXPECT_EQ(errorOf([&] { readComponentTable(board, input("A!PART_NUMBER!\nS!x!\n", "props.txt")); }),
-              "props.txt, line 2: column REFDES is missing from the header on line 1");
+    EXPECT_EQ(
+        errorOf([&] { readComponentTable(board, input("A!PART_NUMBER!\nS!x!\n", "props.txt")); }),
+        "props.txt, line 2: column REFDES is missing from the header on line 1");
 }
 
 // --- display preparation ---
@@ -366,13 +391,62 @@ const PointF kNoMax{-1e9f, -1e9f};
 INSTANTIATE_TEST_SUITE_P(
     Area, Preparation,
     ::testing::Values(
-        AreaCase{"PinsOnly", {0, 0}, {100, 100}, kNoMin, kNoMax, false, {-5, -5}, {105.25f, 105.25f}, 0},
-        AreaCase{"TallTurns", {0, 0}, {100, 150}, kNoMin, kNoMax, false, {-5, -7.5f}, {105.25f, 157.875f}, 90},
-        AreaCase{"WideStays", {0, 0}, {150, 100}, kNoMin, kNoMax, false, {-7.5f, -5}, {157.875f, 105.25f}, 0},
-        AreaCase{"NoPinsUsesOutline", kNoMin, kNoMax, {0, 0}, {100, 100}, false, {-5, -5}, {105.25f, 105.25f}, 0},
-        AreaCase{"ExtendedTakesOutline", {10, 10}, {20, 20}, {0, 0}, {100, 100}, true, {-5, -5}, {105.25f, 105.25f}, 0},
-        AreaCase{"NotExtendedIgnoresOutline", {0, 0}, {100, 100}, {-50, -50}, {500, 500}, false, {-5, -5}, {105.25f, 105.25f}, 0},
-        AreaCase{"NothingStaysInverted", kNoMin, kNoMax, kNoMin, kNoMax, false, {1.1e9f, 1.1e9f}, {-1.105e9f, -1.105e9f}, 0}),
+        AreaCase{
+            "PinsOnly", {0, 0}, {100, 100}, kNoMin, kNoMax, false, {-5, -5}, {105.25f, 105.25f}, 0},
+        AreaCase{"TallTurns",
+                 {0, 0},
+                 {100, 150},
+                 kNoMin,
+                 kNoMax,
+                 false,
+                 {-5, -7.5f},
+                 {105.25f, 157.875f},
+                 90},
+        AreaCase{"WideStays",
+                 {0, 0},
+                 {150, 100},
+                 kNoMin,
+                 kNoMax,
+                 false,
+                 {-7.5f, -5},
+                 {157.875f, 105.25f},
+                 0},
+        AreaCase{"NoPinsUsesOutline",
+                 kNoMin,
+                 kNoMax,
+                 {0, 0},
+                 {100, 100},
+                 false,
+                 {-5, -5},
+                 {105.25f, 105.25f},
+                 0},
+        AreaCase{"ExtendedTakesOutline",
+                 {10, 10},
+                 {20, 20},
+                 {0, 0},
+                 {100, 100},
+                 true,
+                 {-5, -5},
+                 {105.25f, 105.25f},
+                 0},
+        AreaCase{"NotExtendedIgnoresOutline",
+                 {0, 0},
+                 {100, 100},
+                 {-50, -50},
+                 {500, 500},
+                 false,
+                 {-5, -5},
+                 {105.25f, 105.25f},
+                 0},
+        AreaCase{"NothingStaysInverted",
+                 kNoMin,
+                 kNoMax,
+                 kNoMin,
+                 kNoMax,
+                 false,
+                 {1.1e9f, 1.1e9f},
+                 {-1.105e9f, -1.105e9f},
+                 0}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST(PreparationCaptions, WindowsLayersCaptionsAndPanelHeight) {

@@ -43,7 +43,8 @@ std::optional<QByteArray> ScriptedInteraction::askArchivePassword(const QString&
 }
 
 std::unique_ptr<MemoryStream> streamOf(const std::string& bytes) {
-    return std::make_unique<MemoryStream>(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    return std::make_unique<MemoryStream>(
+        QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
 }
 
 QString dataPath(const QString& relative) {

@@ -8,7 +8,8 @@
 namespace parvix {
 
 std::int64_t MemoryStream::read(char* buffer, std::int64_t count) {
-    const std::int64_t n = std::clamp<std::int64_t>(mData.size() - mPos, 0, std::max<std::int64_t>(count, 0));
+    const std::int64_t n =
+        std::clamp<std::int64_t>(mData.size() - mPos, 0, std::max<std::int64_t>(count, 0));
     if (n > 0)
         std::memcpy(buffer, mData.constData() + mPos, static_cast<std::size_t>(n));
     mPos += n;
@@ -25,8 +26,8 @@ FileStream::FileStream(const QString& path) : mPath(path), mFile(path) {
 std::int64_t FileStream::read(char* buffer, std::int64_t count) {
     const qint64 n = mFile.read(buffer, count);
     if (n < 0)
-        throw FileError(QStringLiteral("Cannot read file \"%1\": %2").arg(mPath, mFile.errorString()),
-                        mPath);
+        throw FileError(
+            QStringLiteral("Cannot read file \"%1\": %2").arg(mPath, mFile.errorString()), mPath);
     return n;
 }
 

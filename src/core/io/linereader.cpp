@@ -9,7 +9,8 @@ namespace parvix {
 
 TaaReadFilter::TaaReadFilter(ByteStream* stream, std::int64_t size) : mStream(stream), mSize(size) {
     if (!mStream)
-        throw ReaderError(QStringLiteral("TaaReadFilter.Create: the stream cannot be nil"), __LINE__);
+        throw ReaderError(QStringLiteral("TaaReadFilter.Create: the stream cannot be nil"),
+                          __LINE__);
     if (mSize == -1)
         mSize = mStream->size();
 }
@@ -85,10 +86,12 @@ const std::string& TaaReadTextFilter::ReadLine() {
             return mLine;
         const char* begin = mBuffer.data() + mBufPos;
         const char* end = mBuffer.data() + mBufEnd;
-        const char* lf = static_cast<const char*>(std::memchr(begin, '\n', static_cast<std::size_t>(end - begin)));
+        const char* lf = static_cast<const char*>(
+            std::memchr(begin, '\n', static_cast<std::size_t>(end - begin)));
         const char* stop = lf ? lf : end;
         for (const char* p = begin; p < stop;) {
-            const char* cr = static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(stop - p)));
+            const char* cr =
+                static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(stop - p)));
             const char* runEnd = cr ? cr : stop;
             mLine.append(p, static_cast<std::size_t>(runEnd - p));
             p = cr ? cr + 1 : stop;

@@ -90,7 +90,8 @@ std::optional<double> parseDouble(std::string_view s) {
         const std::string_view mantissa = body.substr(0, e);
         const auto dot = mantissa.find('.');
         const auto firstDigit = mantissa.find_first_of("123456789");
-        const long intDigits = static_cast<long>(dot == std::string_view::npos ? mantissa.size() : dot);
+        const long intDigits =
+            static_cast<long>(dot == std::string_view::npos ? mantissa.size() : dot);
         const long lead = intDigits - static_cast<long>(firstDigit);
         if (lead + exponent > 0)
             return std::nullopt;
@@ -134,7 +135,8 @@ void ColumnMap::mapHeader(const std::vector<std::string_view>& fields, int heade
 }
 
 void Record::fail(const QString& what) const {
-    throw FormatError(QStringLiteral("%1, line %2: %3").arg(mFile).arg(mLine).arg(what), mFile, mLine);
+    throw FormatError(QStringLiteral("%1, line %2: %3").arg(mFile).arg(mLine).arg(what), mFile,
+                      mLine);
 }
 
 std::string_view Record::field(std::size_t column) const {

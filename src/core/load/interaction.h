@@ -17,9 +17,9 @@ namespace parvix {
 
 /// @brief What the open dialog of a load shows: it picks one existing file.
 struct OpenFileRequest {
-    QString initialFolder;                              ///< empty: the dialog's own default
+    QString initialFolder;                                 ///< empty: the dialog's own default
     QString filter = QStringLiteral("Zip Files (*.zip*)"); ///< name filter in Qt's form
-    QString defaultSuffix = QStringLiteral("neu");      ///< added to a typed name without one
+    QString defaultSuffix = QStringLiteral("neu");         ///< added to a typed name without one
 };
 
 class Interaction {

@@ -13,15 +13,15 @@
 
 namespace parvix {
 
-const QString kNoWiringWarning =
-    QStringLiteral("Warning W1: No wiring information found.\rSee details under \"?\"/\"Warnings\"");
+const QString kNoWiringWarning = QStringLiteral(
+    "Warning W1: No wiring information found.\rSee details under \"?\"/\"Warnings\"");
 
 namespace {
 
 /// A companion locator whose table was found, or a quiet stop (its message was shown).
 twstream locate(const Board& board, const char* kind, Interaction& ui, ArchiveSettings& archive) {
-    twstream table = twstream::Create(board.NeuContainerPath, QString::fromLatin1(kind), board.NeuFileName,
-                                      ui, archive);
+    twstream table = twstream::Create(board.NeuContainerPath, QString::fromLatin1(kind),
+                                      board.NeuFileName, ui, archive);
     if (!table.Stream())
         throw LoadAbort();
     return table;

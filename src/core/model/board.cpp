@@ -133,7 +133,8 @@ Index Board::addLine(Index& head, TLinePoint line) {
     // The line store of a big board is the biggest block of the model: grow it by a quarter,
     // not by doubling, so that a growth step does not need twice the memory it already holds.
     if (LineStore.size() == LineStore.capacity())
-        LineStore.reserve(LineStore.capacity() + std::max<std::size_t>(LineStore.capacity() / 4, 1024));
+        LineStore.reserve(LineStore.capacity() +
+                          std::max<std::size_t>(LineStore.capacity() / 4, 1024));
     line.Next = head;
     head = pos;
     LineStore.push_back(line);

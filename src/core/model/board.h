@@ -47,19 +47,19 @@ struct TPinPoint {
     /// column, pick between the two axis-parallel orientations of a rectangular pad.
     std::int32_t PadAngle = 0;
     Index Next = kNone;
-    std::string PinName = {};      ///< designator, "-", pin number
+    std::string PinName = {}; ///< designator, "-", pin number
     std::string PadStackName = {};
     std::int32_t SymRotation = 0;
     /// Side code from the neutral file (1 top, 999 bottom, 0 unknown) until reconciliation
     /// resolves it to a layer range.
     std::int32_t FirstLayer = 0;
     std::int32_t LastLayer = 0;
-    std::string PadShape = {};     ///< pad on the top copper layer: "CIRCLE", "RECTANGLE", other
+    std::string PadShape = {}; ///< pad on the top copper layer: "CIRCLE", "RECTANGLE", other
     float PadWidth = 0.0f;
     float PadHeight = 0.0f;
     float PadOffsetX = 0.0f;
     float PadOffsetY = 0.0f;
-    Index PartIndex = kNone;  ///< position in CompList, or kNone
+    Index PartIndex = kNone; ///< position in CompList, or kNone
 };
 
 /// One via.
@@ -157,7 +157,9 @@ public:
         }
         /// Position of the current record in its store.
         Index index() const noexcept { return mIndex; }
-        friend bool operator==(const iterator& a, const iterator& b) { return a.mIndex == b.mIndex; }
+        friend bool operator==(const iterator& a, const iterator& b) {
+            return a.mIndex == b.mIndex;
+        }
 
     private:
         Store* mStore = nullptr;
@@ -268,7 +270,9 @@ public:
     /// Net position by name (ignoring case), or kNone.
     Index findNet(std::string_view name) const { return NetIndex.find(name); }
     /// Copper layer number of a name (ignoring case): position + 1, 0 when absent.
-    std::int32_t copperLayerOf(std::string_view name) const { return LayerNameList.indexOf(name) + 1; }
+    std::int32_t copperLayerOf(std::string_view name) const {
+        return LayerNameList.indexOf(name) + 1;
+    }
 
     LinkedList<std::vector<TPinPoint>> pinsOf(const TNetPoint& net) { return {PinStore, net.Pins}; }
     LinkedList<const std::vector<TPinPoint>> pinsOf(const TNetPoint& net) const {

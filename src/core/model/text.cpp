@@ -27,10 +27,12 @@ constexpr char foldOne(char c) noexcept {
 
 constinit const unsigned char detail::kFoldTable[256] = {
 #define PARVIX_F(i) static_cast<unsigned char>(foldOne(static_cast<char>(i)))
-#define PARVIX_F8(i) PARVIX_F(i), PARVIX_F(i + 1), PARVIX_F(i + 2), PARVIX_F(i + 3), PARVIX_F(i + 4), \
+#define PARVIX_F8(i)                                                                               \
+    PARVIX_F(i), PARVIX_F(i + 1), PARVIX_F(i + 2), PARVIX_F(i + 3), PARVIX_F(i + 4),               \
         PARVIX_F(i + 5), PARVIX_F(i + 6), PARVIX_F(i + 7)
-#define PARVIX_F64(i) PARVIX_F8(i), PARVIX_F8(i + 8), PARVIX_F8(i + 16), PARVIX_F8(i + 24), \
-        PARVIX_F8(i + 32), PARVIX_F8(i + 40), PARVIX_F8(i + 48), PARVIX_F8(i + 56)
+#define PARVIX_F64(i)                                                                              \
+    PARVIX_F8(i), PARVIX_F8(i + 8), PARVIX_F8(i + 16), PARVIX_F8(i + 24), PARVIX_F8(i + 32),       \
+        PARVIX_F8(i + 40), PARVIX_F8(i + 48), PARVIX_F8(i + 56)
     PARVIX_F64(0), PARVIX_F64(64), PARVIX_F64(128), PARVIX_F64(192)
 #undef PARVIX_F64
 #undef PARVIX_F8

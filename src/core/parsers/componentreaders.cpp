@@ -24,33 +24,35 @@ void readSymbolTable(Board& board, const TableInput& input) {
     requireFile(input);
     enum : std::size_t { kA, kRefdes, kSymRotate };
     ColumnMap columns({"A", "REFDES", "SYM_ROTATE"});
-    readExtractTable(input.stream, input.fileName, columns, [&](const std::string& line, const Record& rec) {
-        if (!isDataLine(line))
-            return;
-        const std::string_view refdes = rec.field(kRefdes);
-        if (refdes.empty())
-            return;
-        const Index part = board.CompList.find(refdes);
-        if (part != kNone)
-            board.CompList[part].Rotation = rec.whole(kSymRotate);
-    });
+    readExtractTable(input.stream, input.fileName, columns,
+                     [&](const std::string& line, const Record& rec) {
+                         if (!isDataLine(line))
+                             return;
+                         const std::string_view refdes = rec.field(kRefdes);
+                         if (refdes.empty())
+                             return;
+                         const Index part = board.CompList.find(refdes);
+                         if (part != kNone)
+                             board.CompList[part].Rotation = rec.whole(kSymRotate);
+                     });
 }
 
 void readComponentTable(Board& board, const TableInput& input) {
     requireFile(input);
     enum : std::size_t { kA, kRefdes, kPartNumber, kValue, kPartName };
     ColumnMap columns({"A", "REFDES", "PART_NUMBER", "VALUE", "PART_NAME"});
-    readExtractTable(input.stream, input.fileName, columns, [&](const std::string& line, const Record& rec) {
-        if (!isDataLine(line))
-            return;
-        const Index part = board.CompList.find(rec.field(kRefdes));
-        if (part == kNone)
-            return;
-        TComPoint& comp = board.CompList[part];
-        comp.PartNumber.assign(rec.fieldOr(kPartNumber));
-        comp.Value.assign(rec.fieldOr(kValue));
-        comp.PartName.assign(rec.fieldOr(kPartName));
-    });
+    readExtractTable(input.stream, input.fileName, columns,
+                     [&](const std::string& line, const Record& rec) {
+                         if (!isDataLine(line))
+                             return;
+                         const Index part = board.CompList.find(rec.field(kRefdes));
+                         if (part == kNone)
+                             return;
+                         TComPoint& comp = board.CompList[part];
+                         comp.PartNumber.assign(rec.fieldOr(kPartNumber));
+                         comp.Value.assign(rec.fieldOr(kValue));
+                         comp.PartName.assign(rec.fieldOr(kPartName));
+                     });
 }
 
 } // namespace parvix

@@ -17,13 +17,14 @@ void readLayerList(Board& board, const TableInput& input) {
         throw FileError(QStringLiteral("No layer file found"), input.path);
     }
     ColumnMap columns({"A", "LAYER_SORT", "LAYER_SUBCLASS"});
-    readExtractTable(input.stream, input.fileName, columns, [&](const std::string& line, const Record& rec) {
-        if (line.size() < 2 || line[0] != 'S' || line[1] != '!')
-            return;
-        const std::string_view name = rec.field(kLayerSubclass);
-        if (!name.empty() && !board.LayerNameList.contains(name))
-            board.LayerNameList.add(std::string(name));
-    });
+    readExtractTable(input.stream, input.fileName, columns,
+                     [&](const std::string& line, const Record& rec) {
+                         if (line.size() < 2 || line[0] != 'S' || line[1] != '!')
+                             return;
+                         const std::string_view name = rec.field(kLayerSubclass);
+                         if (!name.empty() && !board.LayerNameList.contains(name))
+                             board.LayerNameList.add(std::string(name));
+                     });
     board.LayerCount = board.LayerNameList.size();
 }
 

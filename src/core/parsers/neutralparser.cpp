@@ -12,12 +12,33 @@
 namespace parvix {
 
 const std::vector<const char*>& neutralColumnNames() {
-    static const std::vector<const char*> names = {
-        "A", "NET_NAME", "PIN_NUMBER_SORT", "CLASS", "REFDES", "SYM_TYPE", "SYM_NAME", "SYM_X",
-        "SYM_Y", "SYM_ROTATE", "SYM_MIRROR", "PIN_NAME", "PIN_NUMBER", "PIN_X", "PIN_Y",
-        "PIN_EDITED", "PAD_STACK_NAME", "VIA_X", "VIA_Y", "PIN_ROTATION", "TEST_POINT",
-        "NET_PROBE_NUMBER", "GRAPHIC_DATA_NAME", "GRAPHIC_DATA_1", "GRAPHIC_DATA_2",
-        "GRAPHIC_DATA_3", "GRAPHIC_DATA_4"};
+    static const std::vector<const char*> names = {"A",
+                                                   "NET_NAME",
+                                                   "PIN_NUMBER_SORT",
+                                                   "CLASS",
+                                                   "REFDES",
+                                                   "SYM_TYPE",
+                                                   "SYM_NAME",
+                                                   "SYM_X",
+                                                   "SYM_Y",
+                                                   "SYM_ROTATE",
+                                                   "SYM_MIRROR",
+                                                   "PIN_NAME",
+                                                   "PIN_NUMBER",
+                                                   "PIN_X",
+                                                   "PIN_Y",
+                                                   "PIN_EDITED",
+                                                   "PAD_STACK_NAME",
+                                                   "VIA_X",
+                                                   "VIA_Y",
+                                                   "PIN_ROTATION",
+                                                   "TEST_POINT",
+                                                   "NET_PROBE_NUMBER",
+                                                   "GRAPHIC_DATA_NAME",
+                                                   "GRAPHIC_DATA_1",
+                                                   "GRAPHIC_DATA_2",
+                                                   "GRAPHIC_DATA_3",
+                                                   "GRAPHIC_DATA_4"};
     return names;
 }
 
@@ -57,7 +78,8 @@ void parseNeutral(Board& board, const NeutralInput& input, Interaction& ui) {
 
     TaaReadTextFilter reader(input.stream);
     // Pin and via rows are about 90 bytes long.
-    board.PinStore.reserve(static_cast<std::size_t>(std::max<std::int64_t>(0, reader.dataSize() / 90)));
+    board.PinStore.reserve(
+        static_cast<std::size_t>(std::max<std::int64_t>(0, reader.dataSize() / 90)));
 
     board.ValuesHidden = false;
     if (input.bomName.isEmpty() && !ui.confirm(kValuesQuestion))

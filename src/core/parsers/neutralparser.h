@@ -26,11 +26,34 @@ struct NeutralInput {
 
 /// Column order of the neutral table, as the reader locates them.
 enum NeutralColumn : std::size_t {
-    kNeuA, kNeuNetName, kNeuPinNumberSort, kNeuClass, kNeuRefdes, kNeuSymType, kNeuSymName,
-    kNeuSymX, kNeuSymY, kNeuSymRotate, kNeuSymMirror, kNeuPinName, kNeuPinNumber, kNeuPinX,
-    kNeuPinY, kNeuPinEdited, kNeuPadStackName, kNeuViaX, kNeuViaY, kNeuPinRotation,
-    kNeuTestPoint, kNeuNetProbeNumber, kNeuGraphicDataName, kNeuGraphicData1, kNeuGraphicData2,
-    kNeuGraphicData3, kNeuGraphicData4, kNeuColumnCount
+    kNeuA,
+    kNeuNetName,
+    kNeuPinNumberSort,
+    kNeuClass,
+    kNeuRefdes,
+    kNeuSymType,
+    kNeuSymName,
+    kNeuSymX,
+    kNeuSymY,
+    kNeuSymRotate,
+    kNeuSymMirror,
+    kNeuPinName,
+    kNeuPinNumber,
+    kNeuPinX,
+    kNeuPinY,
+    kNeuPinEdited,
+    kNeuPadStackName,
+    kNeuViaX,
+    kNeuViaY,
+    kNeuPinRotation,
+    kNeuTestPoint,
+    kNeuNetProbeNumber,
+    kNeuGraphicDataName,
+    kNeuGraphicData1,
+    kNeuGraphicData2,
+    kNeuGraphicData3,
+    kNeuGraphicData4,
+    kNeuColumnCount
 };
 
 /// The 27 column names of the neutral table, in the order above.

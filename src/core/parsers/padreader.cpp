@@ -10,16 +10,27 @@ namespace parvix {
 namespace {
 
 enum Column : std::size_t {
-    kA, kPadName, kRecNumber, kLayer, kFixFlag, kViaFlag, kPadShape1, kPadWidth, kPadHght,
-    kPadXOff, kPadYOff
+    kA,
+    kPadName,
+    kRecNumber,
+    kLayer,
+    kFixFlag,
+    kViaFlag,
+    kPadShape1,
+    kPadWidth,
+    kPadHght,
+    kPadXOff,
+    kPadYOff
 };
 
 const std::vector<const char*>& padColumns() {
     static const std::vector<const char*> names = {
-        "A", "PAD_NAME", "REC_NUMBER", "LAYER", "FIXFLAG", "VIAFLAG", "PADSHAPE1", "PADWIDTH",
-        "PADHGHT", "PADXOFF", "PADYOFF", "PADFLASH", "PADSHAPENAME", "TRELSHAPE1", "TRELWIDTH",
-        "TRELHGHT", "TRELXOFF", "TRELYOFF", "TRELFLASH", "TRELSHAPENAME", "APADSHAPE1",
-        "APADWIDTH", "APADHGHT", "APADXOFF", "APADYOFF", "APADFLASH", "APADSHAPENAME"};
+        "A",          "PAD_NAME",     "REC_NUMBER",   "LAYER",      "FIXFLAG",
+        "VIAFLAG",    "PADSHAPE1",    "PADWIDTH",     "PADHGHT",    "PADXOFF",
+        "PADYOFF",    "PADFLASH",     "PADSHAPENAME", "TRELSHAPE1", "TRELWIDTH",
+        "TRELHGHT",   "TRELXOFF",     "TRELYOFF",     "TRELFLASH",  "TRELSHAPENAME",
+        "APADSHAPE1", "APADWIDTH",    "APADHGHT",     "APADXOFF",   "APADYOFF",
+        "APADFLASH",  "APADSHAPENAME"};
     return names;
 }
 
@@ -41,44 +52,46 @@ void readPadStacks(Board& board, const TableInput& input) {
     // First definition of a pad stack name on the top layer wins.
     NamedList<PadDefinition> definitions;
     ColumnMap columns(padColumns());
-    readExtractTable(input.stream, input.fileName, columns, [&](const std::string&, const Record& rec) {
-        if (rec.field(kA) != "S")
-            return;
-        const std::string_view layer = rec.field(kLayer);
-        const std::int32_t n = board.copperLayerOf(layer);
-        const std::string_view padName = rec.field(kPadName);
-        const Index stack = board.PadStackList.indexOf(padName);
-        const std::string_view shape = rec.field(kPadShape1);
-        const std::string_view width = rec.field(kPadWidth);
-        const std::string_view height = rec.field(kPadHght);
-        const bool complete = !shape.empty() && !width.empty() && !height.empty();
+    readExtractTable(
+        input.stream, input.fileName, columns, [&](const std::string&, const Record& rec) {
+            if (rec.field(kA) != "S")
+                return;
+            const std::string_view layer = rec.field(kLayer);
+            const std::int32_t n = board.copperLayerOf(layer);
+            const std::string_view padName = rec.field(kPadName);
+            const Index stack = board.PadStackList.indexOf(padName);
+            const std::string_view shape = rec.field(kPadShape1);
+            const std::string_view width = rec.field(kPadWidth);
+            const std::string_view height = rec.field(kPadHght);
+            const bool complete = !shape.empty() && !width.empty() && !height.empty();
 
-        if (n > 0 && stack != kNone && complete) {
-            const float w = rec.single(kPadWidth);
-            const float h = rec.single(kPadHght);
-            if (w > 0 && h > 0) {
-                TPadStackInfo& info = board.PadStackList[stack];
-                if (info.Diameters.empty())
-                    info.Diameters.assign(static_cast<std::size_t>(board.LayerNameList.size()), 0.0f);
-                if (shape == "CIRCLE" && static_cast<std::size_t>(n) <= info.Diameters.size())
-                    info.Diameters[static_cast<std::size_t>(n - 1)] = w;
-                info.FirstLayer = std::min(info.FirstLayer, n);
-                info.LastLayer = std::max(info.LastLayer, n);
+            if (n > 0 && stack != kNone && complete) {
+                const float w = rec.single(kPadWidth);
+                const float h = rec.single(kPadHght);
+                if (w > 0 && h > 0) {
+                    TPadStackInfo& info = board.PadStackList[stack];
+                    if (info.Diameters.empty())
+                        info.Diameters.assign(static_cast<std::size_t>(board.LayerNameList.size()),
+                                              0.0f);
+                    if (shape == "CIRCLE" && static_cast<std::size_t>(n) <= info.Diameters.size())
+                        info.Diameters[static_cast<std::size_t>(n - 1)] = w;
+                    info.FirstLayer = std::min(info.FirstLayer, n);
+                    info.LastLayer = std::max(info.LastLayer, n);
+                }
             }
-        }
 
-        if (board.LayerNameList.empty())
-            rec.fail(QStringLiteral("no copper layer is known (the layer table listed none)"));
-        if (layer == board.LayerNameList[0] && complete && !definitions.contains(padName)) {
-            PadDefinition def;
-            def.shape.assign(shape);
-            def.width = rec.single(kPadWidth);
-            def.height = rec.single(kPadHght);
-            def.offsetX = offsetOr0(rec, kPadXOff);
-            def.offsetY = offsetOr0(rec, kPadYOff);
-            definitions.add(std::string(padName), std::move(def));
-        }
-    });
+            if (board.LayerNameList.empty())
+                rec.fail(QStringLiteral("no copper layer is known (the layer table listed none)"));
+            if (layer == board.LayerNameList[0] && complete && !definitions.contains(padName)) {
+                PadDefinition def;
+                def.shape.assign(shape);
+                def.width = rec.single(kPadWidth);
+                def.height = rec.single(kPadHght);
+                def.offsetX = offsetOr0(rec, kPadXOff);
+                def.offsetY = offsetOr0(rec, kPadYOff);
+                definitions.add(std::string(padName), std::move(def));
+            }
+        });
 
     if (definitions.empty())
         return;

@@ -39,8 +39,10 @@ ViewSetup prepareVisualization(Board& board, bool extendedArea) {
                               {board.BoardMin.x, board.BoardMax.y}};
 
     const std::int32_t rotation = optimalRotation(board);
-    const QString tail = QStringLiteral(" - ") + board.NeuFileName + QStringLiteral("    ") + board.BomFileName;
-    setup.Windows[0] = {rotation, board.LayerCount, QStringLiteral("Layer %1").arg(board.LayerCount) + tail};
+    const QString tail =
+        QStringLiteral(" - ") + board.NeuFileName + QStringLiteral("    ") + board.BomFileName;
+    setup.Windows[0] = {rotation, board.LayerCount,
+                        QStringLiteral("Layer %1").arg(board.LayerCount) + tail};
     setup.Windows[1] = {rotation, 1, QStringLiteral("Layer 1") + tail};
     return setup;
 }

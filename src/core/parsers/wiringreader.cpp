@@ -16,20 +16,71 @@ namespace parvix {
 namespace {
 
 enum Column : std::size_t {
-    kA, kSymType, kSymName, kRefdesSort, kRefdes, kSymX, kSymY, kSymRotate, kSymMirror,
-    kNetNameSort, kNetName, kClass, kSubclass, kRecordTag, kGraphicDataName, kGraphicDataNumber,
-    kGd1, kGd2, kGd3, kGd4, kGd5, kGd6, kGd7, kGd8, kGd9, kGd10, kCompDeviceType, kCompPackage,
-    kCompPartNumber, kCompValue, kValue
+    kA,
+    kSymType,
+    kSymName,
+    kRefdesSort,
+    kRefdes,
+    kSymX,
+    kSymY,
+    kSymRotate,
+    kSymMirror,
+    kNetNameSort,
+    kNetName,
+    kClass,
+    kSubclass,
+    kRecordTag,
+    kGraphicDataName,
+    kGraphicDataNumber,
+    kGd1,
+    kGd2,
+    kGd3,
+    kGd4,
+    kGd5,
+    kGd6,
+    kGd7,
+    kGd8,
+    kGd9,
+    kGd10,
+    kCompDeviceType,
+    kCompPackage,
+    kCompPartNumber,
+    kCompValue,
+    kValue
 };
 
 const std::vector<const char*>& wiringColumns() {
-    static const std::vector<const char*> names = {
-        "A", "SYM_TYPE", "SYM_NAME", "REFDES_SORT", "REFDES", "SYM_X", "SYM_Y", "SYM_ROTATE",
-        "SYM_MIRROR", "NET_NAME_SORT", "NET_NAME", "CLASS", "SUBCLASS", "RECORD_TAG",
-        "GRAPHIC_DATA_NAME", "GRAPHIC_DATA_NUMBER", "GRAPHIC_DATA_1", "GRAPHIC_DATA_2",
-        "GRAPHIC_DATA_3", "GRAPHIC_DATA_4", "GRAPHIC_DATA_5", "GRAPHIC_DATA_6", "GRAPHIC_DATA_7",
-        "GRAPHIC_DATA_8", "GRAPHIC_DATA_9", "GRAPHIC_DATA_10", "COMP_DEVICE_TYPE",
-        "COMP_PACKAGE", "COMP_PART_NUMBER", "COMP_VALUE", "VALUE"};
+    static const std::vector<const char*> names = {"A",
+                                                   "SYM_TYPE",
+                                                   "SYM_NAME",
+                                                   "REFDES_SORT",
+                                                   "REFDES",
+                                                   "SYM_X",
+                                                   "SYM_Y",
+                                                   "SYM_ROTATE",
+                                                   "SYM_MIRROR",
+                                                   "NET_NAME_SORT",
+                                                   "NET_NAME",
+                                                   "CLASS",
+                                                   "SUBCLASS",
+                                                   "RECORD_TAG",
+                                                   "GRAPHIC_DATA_NAME",
+                                                   "GRAPHIC_DATA_NUMBER",
+                                                   "GRAPHIC_DATA_1",
+                                                   "GRAPHIC_DATA_2",
+                                                   "GRAPHIC_DATA_3",
+                                                   "GRAPHIC_DATA_4",
+                                                   "GRAPHIC_DATA_5",
+                                                   "GRAPHIC_DATA_6",
+                                                   "GRAPHIC_DATA_7",
+                                                   "GRAPHIC_DATA_8",
+                                                   "GRAPHIC_DATA_9",
+                                                   "GRAPHIC_DATA_10",
+                                                   "COMP_DEVICE_TYPE",
+                                                   "COMP_PACKAGE",
+                                                   "COMP_PART_NUMBER",
+                                                   "COMP_VALUE",
+                                                   "VALUE"};
     return names;
 }
 
@@ -81,15 +132,16 @@ private:
 
 } // namespace
 
-void parseWIR(Board& board, const TableInput& input, Interaction& ui, const WiringOptions& options) {
+void parseWIR(Board& board, const TableInput& input, Interaction& ui,
+              const WiringOptions& options) {
     std::function<int(int)> random = options.random;
     if (!random) {
         auto engine = std::make_shared<std::mt19937>(std::random_device{}());
         random = [engine](int n) { return std::uniform_int_distribution<int>(0, n - 1)(*engine); };
     }
 
-    // Start from nothing: the etch of every net, the graphic layers, the free lines and the outlines
-    // of parts already created (a second reading re-adds them).
+    // Start from nothing: the etch of every net, the graphic layers, the free lines and the
+    // outlines of parts already created (a second reading re-adds them).
     for (TNetPoint& net : board.NetList)
         net.Lines = kNone;
     for (Index i = 0; i < board.CompList.size(); ++i)
@@ -111,11 +163,13 @@ void parseWIR(Board& board, const TableInput& input, Interaction& ui, const Wiri
     if (!QFileInfo::exists(input.path))
         throw FileError(QStringLiteral("No file found"), input.path);
     if (!input.stream)
-        throw ReaderError(QStringLiteral("TaaReadFilter.Create: the stream cannot be nil"), __LINE__);
+        throw ReaderError(QStringLiteral("TaaReadFilter.Create: the stream cannot be nil"),
+                          __LINE__);
 
     // Exported rows are 100 to 130 bytes long: reserving for 95-byte rows covers a whole table
     // in one block almost always, at a few percent of waste.
-    board.LineStore.reserve(static_cast<std::size_t>(std::max<std::int64_t>(0, input.stream->size() / 95)));
+    board.LineStore.reserve(
+        static_cast<std::size_t>(std::max<std::int64_t>(0, input.stream->size() / 95)));
 
     ColumnMap columns(wiringColumns());
     std::vector<std::string_view> fields;
@@ -194,14 +248,18 @@ void parseWIR(Board& board, const TableInput& input, Interaction& ui, const Wiri
             element.Width = rec.single(kGd5);
         }
 
-        if (cls == "PACKAGE GEOMETRY" && (subclass == "ASSEMBLY_TOP" || subclass == "ASSEMBLY_BOTTOM")) {
+        if (cls == "PACKAGE GEOMETRY" &&
+            (subclass == "ASSEMBLY_TOP" || subclass == "ASSEMBLY_BOTTOM")) {
             const std::string_view refdes = rec.field(kRefdes);
             Index part = board.CompList.find(refdes);
             if (part == kNone) {
                 TComPoint comp;
                 comp.BomMatch = 0;
                 const char first = refdes.empty() ? '\0' : refdes[0];
-                comp.PartName = first == 'C' ? "CAP" : first == 'L' ? "IND" : first == 'R' ? "RES" : "";
+                comp.PartName = first == 'C'   ? "CAP"
+                                : first == 'L' ? "IND"
+                                : first == 'R' ? "RES"
+                                               : "";
                 comp.PartNumber.assign(rec.fieldOr(kCompPartNumber));
                 comp.Value.assign(rec.fieldOr(kCompValue));
                 comp.Value2.assign(rec.fieldOr(kValue));

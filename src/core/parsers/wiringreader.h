@@ -24,7 +24,8 @@ struct WiringOptions {
 /// `WiringMatched`) runs also when reading stops on an error, before the error travels on.
 /// Progress goes to ui.showProgress every 1000 non-empty lines and is hidden at the end, also on
 /// an error. A table that does not exist throws "No file found".
-void parseWIR(Board& board, const TableInput& input, Interaction& ui, const WiringOptions& options = {});
+void parseWIR(Board& board, const TableInput& input, Interaction& ui,
+              const WiringOptions& options = {});
 
 /// The bluish colour of a new "ETCH" layer for the two random numbers: blue 255, green 8 * g
 /// (g in 0..30), red r (r in 0..95). Colours are 0x00BBGGRR.
