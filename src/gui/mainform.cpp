@@ -29,6 +29,10 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPageSetupDialog>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
@@ -187,6 +191,25 @@ void TMainForm::createActions() {
     connect(FileCloseItem, &QAction::triggered, this, &TMainForm::FileCloseItemClick);
     connect(FileExitItem, &QAction::triggered, this, &QWidget::close);
     connect(CopyItem, &QAction::triggered, this, &TMainForm::copyToClipboard);
+    connect(PrinterSetupItem, &QAction::triggered, this, [this] {
+        printer().setPageOrientation(QPageLayout::Landscape);
+        QPageSetupDialog(&printer(), this).exec();
+    });
+    connect(PrintViewItem, &QAction::triggered, this, [this] {
+        TMDIChild* w = activeBoardWindow();
+        if (!w)
+            return;
+        QPrintDialog dialog(&printer(), this);
+        if (dialog.exec() == QDialog::Accepted)
+            printView(w, printer());
+    });
+    connect(PrintLayerItem, &QAction::triggered, this, [this] {
+        TMDIChild* w = activeBoardWindow();
+        if (!w)
+            return;
+        QPageSetupDialog(&printer(), this).exec(); // printing follows either way
+        printLayer(w, printer());
+    });
     connect(ShowNeutralHeaderItem, &QAction::triggered, this,
             [this] { showMessage(mLastChoice.neutralHint()); });
     connect(ShowBomHeaderItem, &QAction::triggered, this, [this] {
@@ -1018,6 +1041,48 @@ void TMainForm::showInfo() {
     box.setText(QStringLiteral("%1 %2\nPrinted-circuit-board layout viewer")
                     .arg(texts::kProgramName, texts::kVersion));
     box.exec();
+}
+
+QPrinter& TMainForm::printer() {
+    if (!mPrinter)
+        mPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *mPrinter;
+}
+
+void TMainForm::printLayer(TMDIChild* w, QPrinter& target) {
+    QPainter painter;
+    if (!painter.begin(&target)) {
+        mUi->error(QStringLiteral("The printer could not be started."));
+        return;
+    }
+    // A copy of the window's view, fitted to the page: the window's own picture stays as it is.
+    TPcb page = w->Pcb;
+    page.Printing = 1;
+    const QRect area = painter.viewport();
+    SetViewBounds(page, board);
+    FitScale(page, area.size());
+    page.Width = area.width();
+    page.Height = area.height();
+    w->setWindowTitle(w->redrawCaption());
+    const DrawOptions options = drawOptions(*w);
+    BoardPainter(painter, board, page, options).redraw();
+    painter.end();
+}
+
+void TMainForm::printView(TMDIChild* w, QPrinter& target) {
+    const bool panelShown = w->CompInfoPanel->isVisible();
+    w->CompInfoPanel->hide();
+    const QPixmap shot = w->grab();
+    w->CompInfoPanel->setVisible(panelShown);
+    QPainter painter;
+    if (!painter.begin(&target)) {
+        mUi->error(QStringLiteral("The printer could not be started."));
+        return;
+    }
+    const QRect area = painter.viewport();
+    const QSize fitted = shot.size().scaled(area.size(), Qt::KeepAspectRatio);
+    painter.drawPixmap(QRect(area.topLeft(), fitted), shot);
+    painter.end();
 }
 
 void TMainForm::copyToClipboard() {

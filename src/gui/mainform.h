@@ -33,6 +33,7 @@ class QTimer;
 class QToolBar;
 class QToolButton;
 class QTreeWidget;
+class QPrinter;
 
 namespace parvix {
 
@@ -144,6 +145,12 @@ public:
     void openWindow(int rotation);
     void WindowClose1Click();
     void MarkPin1allcomp1Click();
+    /// The window's layer drawn anew on the printer's page, fitted to the page without zoom.
+    void printLayer(TMDIChild* window, QPrinter& printer);
+    /// The window as it is shown, scaled to the page (without the component info panel).
+    void printView(TMDIChild* window, QPrinter& printer);
+    /// The printer the print commands use (landscape after "Printer &Setup..").
+    QPrinter& printer();
     void ShowButtons(bool on);
     void UpdateMenuItems();
     void redrawActive();
@@ -212,6 +219,7 @@ private:
     bool mCommandLineFlag = false;
     bool mFirstActivation = true;
     bool mLeftCtrlTracked = false;
+    std::unique_ptr<QPrinter> mPrinter;
     QColor mLastLayerColor = Qt::gray;
 };
 

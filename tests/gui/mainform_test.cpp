@@ -13,6 +13,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
@@ -358,10 +359,33 @@ TEST_F(Viewer, LayerPanelTicksShowLayersAndComeBackActive) {
     EXPECT_EQ(mMain->Layers1->text(), "Layers+");
 }
 
+TEST_F(Viewer, PrintsTheLayerAndTheViewToPdf) {
+    load();
+    TMDIChild* w = active();
+    mMain->ZoomSpinEdit->setValue(300);
+    const QImage screen = w->Pcb1->image();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setPageOrientation(QPageLayout::Landscape);
+    const QString layerPdf = mDir.filePath("layer.pdf");
+    printer.setOutputFileName(layerPdf);
+    mMain->printLayer(w, printer);
+    EXPECT_GT(QFileInfo(layerPdf).size(), 1000);
+    EXPECT_EQ(w->Pcb1->image(), screen); // the window's picture is untouched
+    EXPECT_FLOAT_EQ(w->Pcb.Zoom, 3.0f);
+
+    const QString viewPdf = mDir.filePath("view.pdf");
+    printer.setOutputFileName(viewPdf);
+    w->CompInfoPanel->show();
+    mMain->printView(w, printer);
+    EXPECT_GT(QFileInfo(viewPdf).size(), 1000);
+    EXPECT_TRUE(w->CompInfoPanel->isVisible()); // shown again afterwards
+}
+
 TEST_F(Viewer, CommandsWithoutLayoutDoNothingHarmful) {
     for (QAction* a : mMain->findChildren<QAction*>()) {
         if (a == mMain->FileOpenItem || a == mMain->FileExitItem || a == mMain->HelpItem ||
-            a == mMain->InfoItem || a->menu())
+            a == mMain->InfoItem || a == mMain->PrinterSetupItem || a->menu())
             continue;
         a->trigger();
     }
