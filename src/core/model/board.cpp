@@ -97,6 +97,8 @@ void Board::reset() {
     NeuContainerPath.clear();
     BomFileName.clear();
     BomContainerPath.clear();
+    ++mLineGeneration;
+    mNetLineIndex = NetLineIndex{};
     // Give the memory back: a big board's stores run to hundreds of megabytes.
     std::vector<TPinPoint>().swap(PinStore);
     std::vector<TViaPoint>().swap(ViaStore);
@@ -129,6 +131,7 @@ Index Board::addVia(TViaPoint via) {
 }
 
 Index Board::addLine(Index& head, TLinePoint line) {
+    ++mLineGeneration;
     const auto pos = static_cast<Index>(LineStore.size());
     // The line store of a big board is the biggest block of the model: grow it by a quarter,
     // not by doubling, so that a growth step does not need twice the memory it already holds.
@@ -139,6 +142,35 @@ Index Board::addLine(Index& head, TLinePoint line) {
     head = pos;
     LineStore.push_back(line);
     return pos;
+}
+
+const NetLineIndex& Board::netLineIndex() const {
+    if (mNetLineIndexGeneration == mLineGeneration && mNetLineIndexSize == LineStore.size() &&
+        mNetLineIndex.NetRuns.size() == NetList.size() + 1)
+        return mNetLineIndex;
+    NetLineIndex index;
+    index.NetRuns.reserve(NetList.size() + 1);
+    std::vector<std::pair<Index, Index>> net; // (layer, element) of one net, in list order
+    for (const TNetPoint& n : NetList) {
+        index.NetRuns.push_back(static_cast<std::uint32_t>(index.Runs.size()));
+        net.clear();
+        for (auto it = lines(n.Lines).begin(); it != lines(n.Lines).end(); ++it)
+            net.emplace_back(it->LayerIndex, it.index());
+        std::stable_sort(net.begin(), net.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (std::size_t i = 0; i < net.size(); ++i) {
+            if (i == 0 || net[i].first != net[i - 1].first)
+                index.Runs.push_back(
+                    {net[i].first, static_cast<std::uint32_t>(index.Elements.size()), 0});
+            index.Elements.push_back(net[i].second);
+            index.Runs.back().End = static_cast<std::uint32_t>(index.Elements.size());
+        }
+    }
+    index.NetRuns.push_back(static_cast<std::uint32_t>(index.Runs.size()));
+    mNetLineIndex = std::move(index);
+    mNetLineIndexGeneration = mLineGeneration;
+    mNetLineIndexSize = LineStore.size();
+    return mNetLineIndex;
 }
 
 Index Board::countLines(Index head) const {

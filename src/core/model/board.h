@@ -213,6 +213,22 @@ private:
     bool mSorted = true;
 };
 
+/// @brief The etch of every net sorted by graphic layer, for drawing one layer without walking all
+/// of them. Within a net's run of one layer the elements keep their list order, so a drawing that
+/// takes the runs it needs (merging runs by descending store position where several layers are
+/// drawn: each list holds its elements in descending store order) visits exactly the elements of
+/// the full walk, in the same order.
+struct NetLineIndex {
+    struct Run {
+        Index Layer = kNone; ///< position in LayerList
+        std::uint32_t Begin = 0;
+        std::uint32_t End = 0; ///< into Elements
+    };
+    std::vector<Index> Elements;        ///< LineStore positions
+    std::vector<Run> Runs;              ///< per net, in ascending layer
+    std::vector<std::uint32_t> NetRuns; ///< net n's runs are NetRuns[n] .. NetRuns[n + 1]
+};
+
 /// @brief The board model: every table of the open layout. One object, owned by the program's
 /// main window (or the CLI), read by every view.
 class Board {
@@ -306,6 +322,15 @@ public:
 
     /// Number of elements in one linked line list.
     Index countLines(Index head) const;
+
+    /// The nets' etch by layer, built on first use after the lines changed.
+    const NetLineIndex& netLineIndex() const;
+
+private:
+    mutable NetLineIndex mNetLineIndex;
+    mutable std::uint64_t mNetLineIndexGeneration = ~std::uint64_t{0};
+    mutable std::size_t mNetLineIndexSize = 0;
+    std::uint64_t mLineGeneration = 0;
 };
 
 } // namespace parvix

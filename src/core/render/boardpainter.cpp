@@ -203,6 +203,45 @@ void BoardPainter::DrawLayerLines(Index head, int style, Index layerFilter) {
     }
 }
 
+void BoardPainter::drawNetLayerLines(const NetLineIndex& index, std::size_t net, int style) {
+    // The caller has checked that the panel is active and that something can be shown.
+    mMergeScratch.clear();
+    const std::uint32_t first = index.NetRuns[net];
+    const std::uint32_t last = index.NetRuns[net + 1];
+    int runsShown = 0;
+    for (std::uint32_t r = first; r < last; ++r) {
+        const NetLineIndex::Run& run = index.Runs[r];
+        if (run.Layer < 0 || run.Layer >= mBoard.LayerList.size() ||
+            mBoard.LayerList[run.Layer].Shown == 0)
+            continue;
+        ++runsShown;
+        mMergeScratch.insert(mMergeScratch.end(), index.Elements.begin() + run.Begin,
+                             index.Elements.begin() + run.End);
+    }
+    if (runsShown > 1) // back into list order: every list runs from the newest element down
+        std::sort(mMergeScratch.begin(), mMergeScratch.end(), std::greater<Index>());
+    for (Index i : mMergeScratch) {
+        const TLinePoint& e = mBoard.LineStore[static_cast<std::size_t>(i)];
+        const TLayerInfo& layer = mBoard.LayerList[e.LayerIndex];
+        const TColor over =
+            (layer.CopperLayer == mPcb.Layer && mOptions.WiresTicked) ? 0 : layer.Color;
+        drawElement(e, style, over);
+    }
+}
+
+void BoardPainter::drawNetCopperLines(const NetLineIndex& index, std::size_t net, int style) {
+    if (!mOptions.WiresTicked)
+        return;
+    for (std::uint32_t r = index.NetRuns[net]; r < index.NetRuns[net + 1]; ++r) {
+        const NetLineIndex::Run& run = index.Runs[r];
+        if (run.Layer < 0 || run.Layer >= mBoard.LayerList.size() ||
+            mBoard.LayerList[run.Layer].CopperLayer != mPcb.Layer)
+            continue;
+        for (std::uint32_t k = run.Begin; k < run.End; ++k)
+            drawElement(mBoard.LineStore[static_cast<std::size_t>(index.Elements[k])], style, 0);
+    }
+}
+
 void BoardPainter::DrawCopperLines(Index head, int style) {
     if (!mOptions.WiresTicked)
         return;
@@ -390,15 +429,20 @@ bool BoardPainter::redraw() {
     DrawBoardFrame(kStyleBoardFrame);
     DrawLayerLines(mBoard.FreeLines, kStyleEtch, -1);
     DrawCopperLines(mBoard.FreeLines, kStyleEtch);
-    if (mOptions.LayerPanelActive)
-        for (const TNetPoint& net : mBoard.NetList)
-            DrawLayerLines(net.Lines, kStyleEtch, -1);
+    const NetLineIndex& index = mBoard.netLineIndex();
+    const auto& graphicLayers = mBoard.LayerList.values();
+    const bool anyShown = std::any_of(graphicLayers.begin(), graphicLayers.end(),
+                                      [](const TLayerInfo& l) { return l.Shown != 0; });
+    if (mOptions.LayerPanelActive && anyShown)
+        for (std::size_t n = 0; n < mBoard.NetList.size(); ++n)
+            drawNetLayerLines(index, n, kStyleEtch);
 
     const std::int32_t layer = mPcb.Layer;
     const bool viaCircles = mOptions.ShowWires && mBoard.LayerNameList.size() >= layer;
-    for (const TNetPoint& net : mBoard.NetList) {
+    for (std::size_t n = 0; n < mBoard.NetList.size(); ++n) {
+        const TNetPoint& net = mBoard.NetList[n];
         if (mOptions.ShowWires)
-            DrawCopperLines(net.Lines, kStyleEtch);
+            drawNetCopperLines(index, n, kStyleEtch);
         if (mOptions.ShowPins) {
             for (const TPinPoint& pin : mBoard.pinsOf(net)) {
                 if (mOptions.ShowPads && pin.FirstLayer == layer)

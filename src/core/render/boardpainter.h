@@ -122,6 +122,11 @@ private:
     /// The graphic layer of an element, or null when its index is out of range.
     const TLayerInfo* layerOf(const TLinePoint& element) const noexcept;
     void drawElement(const TLinePoint& element, int style, TColor overrideColor);
+    /// DrawLayerLines(net's lines, style, -1) and DrawCopperLines(net's lines, style) for the
+    /// full redraw, through the board's per-layer index instead of a walk over every element.
+    void drawNetLayerLines(const NetLineIndex& index, std::size_t net, int style);
+    void drawNetCopperLines(const NetLineIndex& index, std::size_t net, int style);
+    std::vector<Index> mMergeScratch;
     void applyPen();
     void applyPenAndBrush();
     void drawEllipseBetween(QPoint a, QPoint b);

@@ -1,0 +1,75 @@
+// The full redraw draws the nets' etch through the board's per-layer index; the picture must be
+// the one the plain walk over every net's list gives, element for element.
+
+#include "boardgen.h"
+#include "core/load/loadsequence.h"
+#include "renderfixture.h"
+#include "support/testsupport.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace parvix {
+namespace {
+
+/// The redraw as a plain walk: every net's whole list for the layer lines and the copper lines.
+void walkingRedraw(BoardPainter& p, const Board& b, const TPcb& pcb, const DrawOptions& o) {
+    p.ClearSurface();
+    p.DrawBoardFrame(kStyleBoardFrame);
+    p.DrawLayerLines(b.FreeLines, kStyleEtch, -1);
+    p.DrawCopperLines(b.FreeLines, kStyleEtch);
+    if (o.LayerPanelActive)
+        for (const TNetPoint& net : b.NetList)
+            p.DrawLayerLines(net.Lines, kStyleEtch, -1);
+    for (const TNetPoint& net : b.NetList) {
+        if (o.ShowWires)
+            p.DrawCopperLines(net.Lines, kStyleEtch);
+        for (const TPinPoint& pin : b.pinsOf(net))
+            if (pin.FirstLayer <= pcb.Layer && pcb.Layer <= pin.LastLayer)
+                p.DrawPinMark(pin, kStylePinMark);
+    }
+    for (Index i : b.CompList.order())
+        p.DrawComponent(i, kStyleComponent);
+}
+
+TEST(IndexedRedraw, MatchesTheWalkOverEveryList) {
+    test::ensureGuiApp();
+    QTemporaryDir dir;
+    gen::Options o;
+    o.seed = 5;
+    o.layers = 4;
+    o.parts = 20;
+    o.pins = 60;
+    o.vias = 0;
+    o.lines = 3000; // etch rows jump between nets and layers
+    o.bom = false;
+    const QString path = QString::fromStdString(gen::writeFolder(o, dir.path().toStdString()));
+    Board board;
+    test::ScriptedInteraction ui;
+    LoadContext context;
+    ASSERT_EQ(GlobFileOpen(board, path, ui, context).outcome, LoadOutcome::Loaded);
+    // Several ticked layers, so that the runs of one net are merged back into list order.
+    for (TLayerInfo& info : board.LayerList.values())
+        info.Shown = 1;
+
+    for (const int layer : {1, 4}) {
+        TPcb pcb;
+        pcb.Layer = layer;
+        pcb.Rotation = 0;
+        DrawOptions options;
+        options.ShowPads = false;
+        QImage indexed = renderLayerImage(board, pcb, QSize(700, 500), options);
+        ASSERT_FALSE(indexed.isNull());
+        QImage walked(indexed.size(), indexed.format());
+        {
+            QPainter painter(&walked);
+            BoardPainter p(painter, board, pcb, options);
+            walkingRedraw(p, board, pcb, options);
+        }
+        EXPECT_EQ(indexed, walked) << "layer " << layer;
+    }
+}
+
+} // namespace
+} // namespace parvix
