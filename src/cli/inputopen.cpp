@@ -71,26 +71,4 @@ ArchiveSettings archiveSettings(const QString& passwordFile) {
     return s;
 }
 
-tstreams openInput(const QString& path, CliInteraction& ui, ArchiveSettings& settings) {
-    const QFileInfo info(path);
-    if (!info.isFile())
-        throw FileError(QStringLiteral("File not found: ") + path, path);
-    tstreams input = tstreams::Create(info.absoluteFilePath(), ui, settings);
-    // Without a question (one candidate, no bill of materials) the flags were not looked at.
-    if (!ui.neutralChoice.isEmpty() && !input.neutralName().isEmpty() &&
-        input.neutralName().compare(ui.neutralChoice, Qt::CaseInsensitive) != 0)
-        throw Error(QStringLiteral("No neutral file \"%1\" to choose; the candidate is: %2")
-                        .arg(ui.neutralChoice, input.neutralName()));
-    if (!ui.bomChoice.isEmpty() && !input.neutralName().isEmpty() && input.bomName().isEmpty())
-        throw Error(QStringLiteral("No bill of materials \"%1\" to choose; there is none")
-                        .arg(ui.bomChoice));
-    try {
-        input.openNeutralStream();
-    } catch (const LoadAbort&) {
-        throw Error(ui.messages.isEmpty() ? QStringLiteral("No neutral file was chosen")
-                                          : ui.messages.last());
-    }
-    return input;
-}
-
 } // namespace parvix::cli
