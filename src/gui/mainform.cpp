@@ -649,8 +649,17 @@ TMDIChild* TMainForm::CreateBoardWindow(const QString& caption) {
     child->setWindowTitle(caption);
     QMdiSubWindow* sub = mMdi->addSubWindow(child);
     sub->setAttribute(Qt::WA_DeleteOnClose);
-    connect(child, &QObject::destroyed, this,
-            [this] { QTimer::singleShot(0, this, [this] { UpdateMenuItems(); }); });
+    connect(child, &QObject::destroyed, this, [this] {
+        QTimer::singleShot(0, this, [this] {
+            // However the last board window went (menu, its own close button), the board
+            // commands go with it.
+            if (mMdi && boardWindows().isEmpty()) {
+                ShowButtons(false);
+                setStatusText(1, texts::kNoLayer);
+            }
+            UpdateMenuItems();
+        });
+    });
     sub->resize(600, 400);
     sub->show();
     mMdi->setActiveSubWindow(sub);

@@ -263,6 +263,20 @@ TEST_F(Viewer, NewWindowsWithEachRotationAndClosing) {
     EXPECT_EQ(mMain->statusText(1), "no layer");
 }
 
+TEST_F(Viewer, ClosingTheLastWindowByItsOwnButtonDisablesTheBoardCommands) {
+    load();
+    for (QMdiSubWindow* sub : mMain->mdiArea()->subWindowList())
+        sub->close();
+    // The windows go with the next turns of the event loop.
+    for (int i = 0;
+         i < 200 && (!mMain->boardWindows().isEmpty() || mMain->ZoomSpinEdit->isEnabled()); ++i)
+        QTest::qWait(10);
+    EXPECT_TRUE(mMain->boardWindows().isEmpty());
+    EXPECT_FALSE(mMain->ZoomSpinEdit->isEnabled());
+    EXPECT_FALSE(mMain->CopyItem->isEnabled());
+    EXPECT_EQ(mMain->statusText(1), "no layer");
+}
+
 TEST_F(Viewer, CloseReturnsToTheEmptyState) {
     load();
     mMain->FileCloseItemClick();
