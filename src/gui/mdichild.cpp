@@ -22,11 +22,7 @@
 
 namespace parvix {
 
-namespace {
-/// A surface larger than this is refused like a failed allocation (the zoom then steps back):
-/// 256 million pixels, one gigabyte of picture.
-constexpr qint64 kMaxSurfacePixels = qint64{256} * 1024 * 1024;
-} // namespace
+qint64 PcbSurface::MaxPixels = qint64{256} * 1024 * 1024;
 
 // --- surface ---
 
@@ -42,7 +38,7 @@ bool PcbSurface::resizeImage(QSize size) {
         resize(std::max(size.width(), 0), std::max(size.height(), 0));
         return true;
     }
-    if (qint64(size.width()) * size.height() > kMaxSurfacePixels)
+    if (qint64(size.width()) * size.height() > MaxPixels)
         return false;
     if (mImage.size() == size)
         return true;

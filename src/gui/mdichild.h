@@ -26,6 +26,9 @@ class PcbSurface : public QWidget {
     Q_OBJECT
 public:
     explicit PcbSurface(TMDIChild& owner);
+    /// A picture larger than this is refused like a failed allocation, so that the zoom steps
+    /// back instead of the machine swapping: 256 million pixels, one gigabyte.
+    static qint64 MaxPixels;
     QImage& image() { return mImage; }
     const QImage& image() const { return mImage; }
     /// Makes a new picture of that size; false when it cannot be made (too large).

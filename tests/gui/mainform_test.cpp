@@ -170,6 +170,20 @@ TEST_F(Viewer, ZoomInAtAPointKeepsItInView) {
     EXPECT_EQ(w->scrollX(), w->ScrollBox1->horizontalScrollBar()->maximum());
 }
 
+TEST_F(Viewer, ASurfaceTooLargeToMakeStepsTheZoomBack) {
+    load();
+    TMDIChild* w = active();
+    // A small limit stands for the memory running out.
+    const qint64 limit = PcbSurface::MaxPixels;
+    PcbSurface::MaxPixels = qint64(w->Pcb1->width()) * w->Pcb1->height() * 10;
+    mMain->ZoomSpinEdit->setValue(600);           // 36 times the picture: beyond the limit
+    EXPECT_EQ(mMain->ZoomSpinEdit->value(), 300); // stepped back to 9 times, the last that fits
+    EXPECT_FALSE(w->Pcb1->image().isNull());
+    EXPECT_LE(qint64(w->Pcb1->width()) * w->Pcb1->height(), PcbSurface::MaxPixels);
+    EXPECT_FLOAT_EQ(w->Pcb.Zoom, 3.0f);
+    PcbSurface::MaxPixels = limit;
+}
+
 TEST_F(Viewer, CheckBoxRules) {
     load();
     TMDIChild* w = active();
