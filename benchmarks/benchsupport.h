@@ -2,11 +2,20 @@
 
 // Helpers shared by the benchmarks.
 
+#include "core/load/interaction.h"
+
 #include <algorithm>
 #include <cstring>
 #include <string_view>
 
 namespace parvix::bench {
+
+/// Answers every question with Yes and shows nothing.
+class Silent : public parvix::Interaction {
+public:
+    bool confirm(const QString&) override { return true; }
+    void information(const QString&) override {}
+};
 
 /// The baseline every reader is measured against: count the line feeds of the same bytes.
 inline long long countLines(std::string_view bytes) {

@@ -1,6 +1,7 @@
 // Bill-of-materials reconciliation and the part-list text on a big generated board:
 // 30,000 parts, 120,000 pins (seed 7), every part listed in the bill but about 5 %.
 
+#include "benchsupport.h"
 #include "boardgen.h"
 #include "core/export/partlist.h"
 #include "core/io/bytestream.h"
@@ -14,11 +15,7 @@
 
 namespace {
 
-class Silent : public parvix::Interaction {
-public:
-    bool confirm(const QString&) override { return true; }
-    void information(const QString&) override {}
-};
+using parvix::bench::Silent;
 
 struct Fixture {
     parvix::Board board; ///< neutral file read, one part per designator, CompList still sorted

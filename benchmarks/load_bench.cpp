@@ -26,11 +26,7 @@
 
 namespace {
 
-class Silent : public parvix::Interaction {
-public:
-    bool confirm(const QString&) override { return true; }
-    void information(const QString&) override {}
-};
+using parvix::bench::Silent;
 
 struct BigBoard {
     QTemporaryDir dir;

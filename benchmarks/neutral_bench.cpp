@@ -15,11 +15,7 @@
 
 namespace {
 
-class Silent : public parvix::Interaction {
-public:
-    bool confirm(const QString&) override { return true; }
-    void information(const QString&) override {}
-};
+using parvix::bench::Silent;
 
 const std::string& neutralBytes() {
     static const std::string bytes = [] {

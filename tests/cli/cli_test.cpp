@@ -2,6 +2,7 @@
 
 #include "boardgen.h"
 #include "core/io/archivesettings.h"
+#include "support/testsupport.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -47,17 +48,7 @@ protected:
     QTemporaryDir dir;
 };
 
-struct Form {
-    const char* name;
-    gen::Naming naming;
-    bool archive;
-};
-
-void PrintTo(const Form& f, std::ostream* os) {
-    *os << f.name;
-}
-
-class CliForms : public Cli, public ::testing::WithParamInterface<Form> {};
+class CliForms : public Cli, public ::testing::WithParamInterface<test::LayoutForm> {};
 
 TEST_P(CliForms, InfoReportsTheWholeBoard) {
     gen::Options o;
@@ -88,13 +79,7 @@ TEST_P(CliForms, InfoReportsTheWholeBoard) {
     EXPECT_FALSE(j["messages"].toArray().isEmpty()); // the bill names a part the board lacks
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, CliForms,
-                         ::testing::Values(Form{"RteFolder", gen::Naming::Rte, false},
-                                           Form{"RteTxtFolder", gen::Naming::RteTxt, false},
-                                           Form{"PinsFolder", gen::Naming::Pins, false},
-                                           Form{"RteArchive", gen::Naming::Rte, true},
-                                           Form{"RteTxtArchive", gen::Naming::RteTxt, true},
-                                           Form{"PinsArchive", gen::Naming::Pins, true}),
+INSTANTIATE_TEST_SUITE_P(Layouts, CliForms, ::testing::ValuesIn(test::allLayoutForms()),
                          [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(Cli, PinAndPartDetails) {

@@ -14,16 +14,6 @@ using parvix::test::ScriptedInteraction;
 
 namespace {
 
-struct Form {
-    const char* name;
-    gen::Naming naming;
-    bool archive;
-};
-
-void PrintTo(const Form& f, std::ostream* os) {
-    *os << f.name;
-}
-
 /// Runs the loading sequence on generated layouts.
 class Load : public ::testing::Test {
 protected:
@@ -59,7 +49,7 @@ protected:
     LoadContext context;
 };
 
-class LoadForms : public Load, public ::testing::WithParamInterface<Form> {};
+class LoadForms : public Load, public ::testing::WithParamInterface<test::LayoutForm> {};
 
 TEST_P(LoadForms, LoadsEveryTableOfTheLayout) {
     gen::Options o;
@@ -96,13 +86,7 @@ TEST_P(LoadForms, LoadsEveryTableOfTheLayout) {
     EXPECT_FALSE(ui.busyNow); // the normal pointer at the end
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, LoadForms,
-                         ::testing::Values(Form{"RteFolder", gen::Naming::Rte, false},
-                                           Form{"RteTxtFolder", gen::Naming::RteTxt, false},
-                                           Form{"PinsFolder", gen::Naming::Pins, false},
-                                           Form{"RteArchive", gen::Naming::Rte, true},
-                                           Form{"RteTxtArchive", gen::Naming::RteTxt, true},
-                                           Form{"PinsArchive", gen::Naming::Pins, true}),
+INSTANTIATE_TEST_SUITE_P(Layouts, LoadForms, ::testing::ValuesIn(test::allLayoutForms()),
                          [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(Load, PinsLayoutsTakePartTextsFromTheComponentTables) {

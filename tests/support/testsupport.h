@@ -3,6 +3,7 @@
 /// @brief Shared helpers for the tests: scripted user interaction, streams over strings, fixture
 /// paths and temporary folders.
 
+#include "boardgen.h"
 #include "core/io/bytestream.h"
 #include "core/load/interaction.h"
 
@@ -13,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -66,6 +68,24 @@ public:
     QStringList passwordPrompts;
     std::optional<QByteArray> askArchivePassword(const QString& archivePath) override;
 };
+
+/// One way a layout can be stored: its naming form, in a folder or in an archive.
+struct LayoutForm {
+    const char* name;
+    gen::Naming naming;
+    bool archive;
+};
+inline void PrintTo(const LayoutForm& f, std::ostream* os) {
+    *os << f.name;
+}
+/// The three naming forms, each from a folder and from an archive.
+inline const std::vector<LayoutForm>& allLayoutForms() {
+    static const std::vector<LayoutForm> forms = {
+        {"RteFolder", gen::Naming::Rte, false},       {"RteTxtFolder", gen::Naming::RteTxt, false},
+        {"PinsFolder", gen::Naming::Pins, false},     {"RteArchive", gen::Naming::Rte, true},
+        {"RteTxtArchive", gen::Naming::RteTxt, true}, {"PinsArchive", gen::Naming::Pins, true}};
+    return forms;
+}
 
 /// A memory stream over the bytes of a string.
 std::unique_ptr<MemoryStream> streamOf(const std::string& bytes);
