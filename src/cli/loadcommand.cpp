@@ -10,16 +10,18 @@
 
 namespace parvix::cli {
 
+QString optionValue(const QStringList& args, qsizetype& i) {
+    if (i + 1 >= args.size())
+        throw UsageError(("missing value for " + args[i]).toStdString());
+    return args[++i];
+}
+
 LoadFlags takeLoadFlags(QStringList& args) {
     LoadFlags f;
     QStringList rest;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
-        auto value = [&]() -> QString {
-            if (i + 1 >= args.size())
-                throw UsageError(("missing value for " + a).toStdString());
-            return args[++i];
-        };
+        auto value = [&] { return optionValue(args, i); };
         if (a == QLatin1String("--neutral"))
             f.neutral = value();
         else if (a == QLatin1String("--bom"))

@@ -26,6 +26,9 @@ struct LoadFlags {
     bool extendedArea = false;
 };
 
+/// The value after option args[i] (advancing i); a UsageError when it is missing.
+QString optionValue(const QStringList& args, qsizetype& i);
+
 /// Takes the load's own options out of `args` (PATH, --neutral, --bom, --password-file,
 /// --hide-values, --extended-area) and leaves the rest for the command.
 LoadFlags takeLoadFlags(QStringList& args);

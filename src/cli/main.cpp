@@ -82,11 +82,7 @@ int runInfo(QStringList args) {
     QString pinName, partName, netName;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
-        auto value = [&]() -> QString {
-            if (i + 1 >= args.size())
-                throw UsageError(("missing value for " + a).toStdString());
-            return args[++i];
-        };
+        auto value = [&] { return cli::optionValue(args, i); };
         if (a == QLatin1String("--list-nets"))
             listNets = true;
         else if (a == QLatin1String("--pin"))

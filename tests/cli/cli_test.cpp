@@ -35,15 +35,9 @@ QJsonObject json(const CliRun& r) {
 
 class Cli : public ::testing::Test {
 protected:
-    QString folder(gen::Options o) {
-        return QString::fromStdString(gen::writeFolder(o, dir.path().toStdString()));
-    }
+    QString folder(gen::Options o) { return test::writeLayout(o, dir.path(), false); }
     QString archive(gen::Options o, const QString& name = "board.zip-px") {
-        gen::ZipOptions zip;
-        zip.password = ArchiveSettings().password.toStdString();
-        const QString path = dir.filePath(name);
-        gen::writeArchive(o, path.toStdString(), zip);
-        return path;
+        return test::writeLayout(o, dir.path(), true, name);
     }
     QTemporaryDir dir;
 };

@@ -19,14 +19,7 @@ class Load : public ::testing::Test {
 protected:
     /// Writes the layout (folder or archive) and returns the path to open.
     QString layout(gen::Options o, bool archive) {
-        if (archive) {
-            const std::string path = (mDir.path() + "/board.zip-px").toStdString();
-            gen::ZipOptions zip;
-            zip.password = ArchiveSettings().password.toStdString();
-            gen::writeArchive(o, path, zip);
-            return QString::fromStdString(path);
-        }
-        return QString::fromStdString(gen::writeFolder(o, mDir.path().toStdString()));
+        return test::writeLayout(o, mDir.path(), archive);
     }
     LoadResult run(const QString& path) { return GlobFileOpen(board, path, ui, context); }
     /// Picks the last bill of materials in the choice dialog.

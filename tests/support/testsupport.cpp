@@ -1,5 +1,7 @@
 #include "testsupport.h"
 
+#include "core/io/archivesettings.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -40,6 +42,17 @@ std::optional<QByteArray> ScriptedInteraction::askArchivePassword(const QString&
     QByteArray p = passwords.front();
     passwords.pop_front();
     return p;
+}
+
+QString writeLayout(const gen::Options& options, const QString& folder, bool archive,
+                    const QString& archiveName) {
+    if (!archive)
+        return QString::fromStdString(gen::writeFolder(options, folder.toStdString()));
+    gen::ZipOptions zip;
+    zip.password = ArchiveSettings().password.toStdString();
+    const QString path = QDir(folder).filePath(archiveName);
+    gen::writeArchive(options, path.toStdString(), zip);
+    return path;
 }
 
 std::unique_ptr<MemoryStream> streamOf(const std::string& bytes) {

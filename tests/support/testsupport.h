@@ -87,6 +87,11 @@ inline const std::vector<LayoutForm>& allLayoutForms() {
     return forms;
 }
 
+/// Writes a generated layout into `folder`: its tables loose, or as the archive `archiveName`
+/// encrypted with the default archive password. Returns the path to open.
+QString writeLayout(const gen::Options& options, const QString& folder, bool archive,
+                    const QString& archiveName = QStringLiteral("board.zip-px"));
+
 /// A memory stream over the bytes of a string.
 std::unique_ptr<MemoryStream> streamOf(const std::string& bytes);
 
