@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 using namespace parvix;
 using parvix::test::streamOf;
 
@@ -61,6 +63,33 @@ TEST(LineReader, CrLfSplitAcrossBufferBorderStillEndsTheLine) {
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].size(), static_cast<std::size_t>(TaaReadBufferFilter::kBufferSize - 1));
     EXPECT_EQ(lines[1], "b");
+}
+
+TEST(LineReader, LinesInPlaceAndGatheredReadTheSame) {
+    // Lines of every length over several buffers, with CR LF, lone CRs and bare LFs: the lines
+    // handed out in place and those gathered across refills follow the same rules.
+    std::mt19937 random(3);
+    std::string bytes;
+    std::vector<std::string> want;
+    while (bytes.size() < 4 * static_cast<std::size_t>(TaaReadBufferFilter::kBufferSize)) {
+        std::string line(random() % 300, 'x');
+        std::string raw;
+        for (char& c : line) {
+            c = static_cast<char>('a' + random() % 26);
+            raw += c;
+            if (random() % 97 == 0)
+                raw += '\r';
+        }
+        want.push_back(line);
+        bytes += raw + (random() % 2 ? "\r\n" : "\n");
+    }
+    auto s = streamOf(bytes);
+    TaaReadTextFilter r(s.get());
+    std::vector<std::string> got;
+    while (!r.AtEnd())
+        got.emplace_back(got.size() % 2 ? std::string(r.ReadLineView()) : r.ReadLine());
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(r.lineNumber(), static_cast<int>(want.size()));
 }
 
 TEST(LineReader, EmptyStreamIsAtEndAndReadsEmpty) {

@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
 #include <clocale>
 #include <cmath>
+#include <random>
 
 using namespace parvix;
 
@@ -28,6 +31,29 @@ TEST(SplitFields, FollowsTheTableRules) {
     EXPECT_EQ(split(" a ! b "), (V{" a ", " b "})); // no trimming
 }
 
+TEST(SplitFields, LongLinesSplitAsByteByByte) {
+    // Lines longer than one scan step, separators on and around its borders.
+    std::mt19937 random(11);
+    for (int n = 0; n < 2000; ++n) {
+        std::string line(random() % 80, 'x');
+        for (char& c : line)
+            c = random() % 4 == 0 ? '!' : static_cast<char>('a' + random() % 26);
+        std::vector<std::string> want;
+        std::string field;
+        for (char c : line) {
+            if (c == '!') {
+                want.push_back(field);
+                field.clear();
+            } else {
+                field += c;
+            }
+        }
+        if (!field.empty())
+            want.push_back(field);
+        ASSERT_EQ(split(line), want) << line;
+    }
+}
+
 struct NumberCase {
     const char* text;
     std::optional<double> value;
@@ -49,6 +75,30 @@ TEST(Numbers, ConvertWithPointWhateverTheLocale) {
         }
     }
     std::setlocale(LC_ALL, "C");
+}
+
+TEST(Numbers, PlainDecimalsConvertAsTheGeneralConversion) {
+    // Plain decimals take a short cut; it must give the correctly rounded value, bit for bit, for
+    // every digit count and point position, on both sides of its 15-digit limit.
+    std::mt19937_64 random(5);
+    for (int n = 0; n < 200000; ++n) {
+        const int digits = 1 + static_cast<int>(random() % 17);
+        std::string text = random() % 3 == 0 ? "-" : "";
+        const int point = static_cast<int>(random() % static_cast<unsigned>(digits + 1));
+        for (int d = 0; d < digits; ++d) {
+            if (d == point && random() % 2)
+                text += '.';
+            text += static_cast<char>('0' + random() % 10);
+        }
+        double want = 0;
+        const auto body = std::string_view(text).substr(text[0] == '-' ? 1 : 0);
+        std::from_chars(body.data(), body.data() + body.size(), want);
+        if (text[0] == '-')
+            want = -want;
+        const auto got = parseDouble(text);
+        ASSERT_TRUE(got.has_value()) << text;
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(*got), std::bit_cast<std::uint64_t>(want)) << text;
+    }
 }
 
 TEST(Numbers, SinglesAreThirtyTwoBit) {

@@ -76,10 +76,35 @@ std::int64_t TaaReadBufferFilter::Read(char* buffer, std::int64_t count) {
     return done;
 }
 
-const std::string& TaaReadTextFilter::ReadLine() {
+std::string_view TaaReadTextFilter::ReadLineView() {
     checkReadable();
-    mLine.clear();
     ++mLineNumber;
+    // A line that lies whole in the buffer, with at most the CR of a CR LF, is handed out where it
+    // stands.
+    if (mBufPos < mBufEnd) {
+        const char* begin = mBuffer.data() + mBufPos;
+        const std::size_t left = static_cast<std::size_t>(mBufEnd - mBufPos);
+        if (const char* lf = static_cast<const char*>(std::memchr(begin, '\n', left))) {
+            const std::size_t length = static_cast<std::size_t>(lf - begin);
+            const char* cr = static_cast<const char*>(std::memchr(begin, '\r', length));
+            if (!cr || cr + 1 == lf) {
+                mBufPos += static_cast<std::int64_t>(length) + 1;
+                return {begin, cr ? length - 1 : length};
+            }
+        }
+    }
+    return assembleLine();
+}
+
+const std::string& TaaReadTextFilter::ReadLine() {
+    const std::string_view line = ReadLineView();
+    if (line.data() != mLine.data())
+        mLine.assign(line);
+    return mLine;
+}
+
+const std::string& TaaReadTextFilter::assembleLine() {
+    mLine.clear();
     // Same result as taking one byte at a time, but scans the buffer in runs.
     for (;;) {
         if (mBufPos == mBufEnd && !fill())

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace parvix {
 
@@ -69,13 +70,19 @@ public:
     using TaaReadBufferFilter::TaaReadBufferFilter;
 
     /// The next line without its line end; empty past the end. Valid until the next call.
-    virtual const std::string& ReadLine();
+    const std::string& ReadLine();
+    /// As ReadLine, without copying a line that lies whole in the buffer. Valid until the next
+    /// call.
+    std::string_view ReadLineView();
     /// True once the position has reached the size given at creation.
     bool AtEnd() const { return logicalPosition() >= mSize; }
     /// 1-based number of the line ReadLine returned last (0 before the first).
     int lineNumber() const noexcept { return mLineNumber; }
 
 private:
+    /// The next line gathered into mLine, across buffer refills, dropping every CR.
+    const std::string& assembleLine();
+
     std::string mLine;
     int mLineNumber = 0;
 };

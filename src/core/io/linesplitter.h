@@ -3,6 +3,7 @@
 /// @brief Block reader for the big wiring and graphics table: splits a byte stream into lines at
 /// CR, LF or CR LF whatever the block borders, and hands every non-empty line on in file order.
 
+#include "bytescan.h"
 #include "bytestream.h"
 
 #include <string>
@@ -44,8 +45,7 @@ template <class F> void LineSplitter::forEachLine(F&& f) {
             }
             afterCr = false;
             const char* start = p;
-            while (p < end && *p != '\n' && *p != '\r')
-                ++p;
+            p = scan::findLineBreak(p, end);
             if (p == end) {
                 mPending.append(start, static_cast<std::size_t>(p - start));
                 break;

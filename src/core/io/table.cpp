@@ -3,6 +3,7 @@
 #include "../errors.h"
 #include "../model/rounding.h"
 #include "../model/text.h"
+#include "bytescan.h"
 
 #include <charconv>
 #include <cmath>
@@ -14,18 +15,14 @@ namespace parvix {
 
 void splitFields(std::string_view line, std::vector<std::string_view>& fields) {
     fields.clear();
-    // Fields are short: a plain scan beats a library search per field.
-    const char* p = line.data();
-    const char* end = p + line.size();
-    const char* start = p;
-    for (; p != end; ++p) {
-        if (*p == '!') {
-            fields.emplace_back(start, static_cast<std::size_t>(p - start));
-            start = p + 1;
-        }
-    }
-    if (start != end)
-        fields.emplace_back(start, static_cast<std::size_t>(end - start));
+    const char* data = line.data();
+    std::size_t start = 0;
+    scan::forEachByte(data, line.size(), '!', [&](std::size_t at) {
+        fields.emplace_back(data + start, at - start);
+        start = at + 1;
+    });
+    if (start != line.size())
+        fields.emplace_back(data + start, line.size() - start);
 }
 
 std::optional<double> parseDouble(std::string_view s) {
@@ -61,6 +58,26 @@ std::optional<double> parseDouble(std::string_view s) {
     }
     if (digits == 0)
         return std::nullopt;
+    if (p == s.size() && digits <= 15) {
+        // Plain decimals of up to 15 digits, nearly every number of a table: the digits as a
+        // whole number and the power of ten are both exact doubles, so one division rounds
+        // correctly, to the very value the general conversion below gives.
+        static constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                            1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        std::uint64_t m = 0;
+        std::size_t fraction = 0;
+        bool afterDot = false;
+        for (std::size_t k = mantissaStart; k < p; ++k) {
+            if (s[k] == '.') {
+                afterDot = true;
+                continue;
+            }
+            m = m * 10 + static_cast<std::uint64_t>(s[k] - '0');
+            fraction += afterDot ? 1 : 0;
+        }
+        const double value = static_cast<double>(m) / kPow10[fraction];
+        return negative ? -value : value;
+    }
     if (p < s.size() && (s[p] == 'e' || s[p] == 'E')) {
         ++p;
         if (p < s.size() && (s[p] == '+' || s[p] == '-'))
@@ -139,7 +156,7 @@ void Record::fail(const QString& what) const {
                       mLine);
 }
 
-std::string_view Record::field(std::size_t column) const {
+void Record::failMissing(std::size_t column) const {
     const int pos = mColumns[column];
     if (pos < 0) {
         if (mColumns.hasHeader())
@@ -149,12 +166,10 @@ std::string_view Record::field(std::size_t column) const {
         fail(QStringLiteral("column %1 is missing (no header line before this one)")
                  .arg(QString::fromLatin1(mColumns.name(column))));
     }
-    if (static_cast<std::size_t>(pos) >= mFields.size())
-        fail(QStringLiteral("column %1 (field %2) is missing: the line has %3 field(s)")
-                 .arg(QString::fromLatin1(mColumns.name(column)))
-                 .arg(pos + 1)
-                 .arg(mFields.size()));
-    return mFields[static_cast<std::size_t>(pos)];
+    fail(QStringLiteral("column %1 (field %2) is missing: the line has %3 field(s)")
+             .arg(QString::fromLatin1(mColumns.name(column)))
+             .arg(pos + 1)
+             .arg(mFields.size()));
 }
 
 std::string_view Record::fieldOr(std::size_t column, std::string_view fallback) const {

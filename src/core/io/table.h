@@ -59,7 +59,12 @@ public:
     /// The column exists in the header (it may still be beyond this line's fields).
     bool has(std::size_t column) const { return mColumns.present(column); }
     /// The field, which must exist.
-    std::string_view field(std::size_t column) const;
+    std::string_view field(std::size_t column) const {
+        const int pos = mColumns[column];
+        if (pos < 0 || static_cast<std::size_t>(pos) >= mFields.size())
+            failMissing(column);
+        return mFields[static_cast<std::size_t>(pos)];
+    }
     /// The field, or empty when the column is absent or the line too short.
     std::string_view fieldOr(std::size_t column, std::string_view fallback = {}) const;
     float single(std::size_t column) const;
@@ -72,6 +77,8 @@ public:
     [[noreturn]] void fail(const QString& what) const;
 
 private:
+    [[noreturn]] void failMissing(std::size_t column) const;
+
     const QString& mFile;
     int mLine;
     const std::vector<std::string_view>& mFields;

@@ -117,12 +117,18 @@ Index NetNameIndex::find(std::string_view name) const {
 
 const std::vector<Index>& NetNameIndex::sortedNets() const {
     if (!mSortedValid) {
-        std::vector<std::pair<const std::string*, Index>> entries;
+        // Sorting the folded names byte by byte is the order of compareText, without folding
+        // each name again at every comparison. Keys are unique ignoring case, so it is total.
+        std::vector<std::pair<std::string, Index>> entries;
         entries.reserve(mMap.size());
-        mMap.forEach([&](const std::string& key, Index net) { entries.emplace_back(&key, net); });
-        // Keys are unique ignoring case, so the order is total.
+        mMap.forEach([&](const std::string& key, Index net) {
+            std::string folded(key);
+            for (char& c : folded)
+                c = foldByte(c);
+            entries.emplace_back(std::move(folded), net);
+        });
         std::sort(entries.begin(), entries.end(),
-                  [](const auto& a, const auto& b) { return compareText(*a.first, *b.first) < 0; });
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
         mSorted.clear();
         mSorted.reserve(entries.size());
         for (const auto& e : entries)

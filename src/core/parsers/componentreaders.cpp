@@ -9,7 +9,7 @@ namespace parvix {
 
 namespace {
 
-bool isDataLine(const std::string& line) {
+bool isDataLine(std::string_view line) {
     return line.size() >= 2 && line[0] == 'S' && line[1] == '!';
 }
 
@@ -25,7 +25,7 @@ void readSymbolTable(Board& board, const TableInput& input) {
     enum : std::size_t { kA, kRefdes, kSymRotate };
     ColumnMap columns({"A", "REFDES", "SYM_ROTATE"});
     readExtractTable(input.stream, input.fileName, columns,
-                     [&](const std::string& line, const Record& rec) {
+                     [&](std::string_view line, const Record& rec) {
                          if (!isDataLine(line))
                              return;
                          const std::string_view refdes = rec.field(kRefdes);
@@ -42,7 +42,7 @@ void readComponentTable(Board& board, const TableInput& input) {
     enum : std::size_t { kA, kRefdes, kPartNumber, kValue, kPartName };
     ColumnMap columns({"A", "REFDES", "PART_NUMBER", "VALUE", "PART_NAME"});
     readExtractTable(input.stream, input.fileName, columns,
-                     [&](const std::string& line, const Record& rec) {
+                     [&](std::string_view line, const Record& rec) {
                          if (!isDataLine(line))
                              return;
                          const Index part = board.CompList.find(rec.field(kRefdes));

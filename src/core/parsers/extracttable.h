@@ -19,13 +19,13 @@ inline bool isHeaderLine(std::string_view line) {
     return line.size() >= 2 && line[0] == 'A' && line[1] == '!';
 }
 
-/// f(const std::string& line, const Record& record) for each non-header line after a header.
+/// f(std::string_view line, const Record& record) for each non-header line after a header.
 template <class F>
 void readExtractTable(ByteStream* stream, const QString& file, ColumnMap& columns, F&& f) {
     TaaReadTextFilter reader(stream);
     std::vector<std::string_view> fields;
     while (!reader.AtEnd()) {
-        const std::string& line = reader.ReadLine();
+        const std::string_view line = reader.ReadLineView();
         splitFields(line, fields);
         if (isHeaderLine(line)) {
             columns.mapHeader(fields, reader.lineNumber());

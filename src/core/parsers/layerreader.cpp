@@ -18,7 +18,7 @@ void readLayerList(Board& board, const TableInput& input) {
     }
     ColumnMap columns({"A", "LAYER_SORT", "LAYER_SUBCLASS"});
     readExtractTable(input.stream, input.fileName, columns,
-                     [&](const std::string& line, const Record& rec) {
+                     [&](std::string_view line, const Record& rec) {
                          if (line.size() < 2 || line[0] != 'S' || line[1] != '!')
                              return;
                          const std::string_view name = rec.field(kLayerSubclass);

@@ -47,11 +47,27 @@ namespace {
 const QString kValuesQuestion =
     QStringLiteral("Component values and part numbers are most probably not valid. Show them?");
 
-/// Net position for a name; a new name appends a net.
-Index netFor(Board& board, std::string_view name) {
-    const Index net = board.findNet(name);
-    return net != kNone ? net : board.addNet(std::string(name));
-}
+/// Net positions by name; a new name appends a net. Rows come grouped by net, so the name of the
+/// previous row is tried first.
+class NetLookup {
+public:
+    explicit NetLookup(Board& board) : mBoard(board) {}
+    Index operator()(std::string_view name) {
+        if (mLast != kNone && name == mLastName)
+            return mLast;
+        Index net = mBoard.findNet(name);
+        if (net == kNone)
+            net = mBoard.addNet(std::string(name));
+        mLast = net;
+        mLastName.assign(name);
+        return net;
+    }
+
+private:
+    Board& mBoard;
+    Index mLast = kNone;
+    std::string mLastName;
+};
 
 class BusyGuard {
 public:
@@ -99,9 +115,12 @@ void parseNeutral(Board& board, const NeutralInput& input, Interaction& ui) {
     const bool hasSymRotate = columns.present(kNeuSymRotate);
     const bool hasSymMirror = columns.present(kNeuSymMirror);
     std::string pinName;
+    NetLookup netFor(board);
+    Index lastPadStack = kNone;
+    std::string lastPadStackName;
 
     do {
-        const std::string& line = reader.ReadLine();
+        const std::string_view line = reader.ReadLineView();
         splitFields(line, fields);
         const Record rec(file, reader.lineNumber(), fields, columns);
         if (rec.field(kNeuA) != "S")
@@ -115,10 +134,17 @@ void parseNeutral(Board& board, const NeutralInput& input, Interaction& ui) {
             via.X = rec.single(kNeuViaX);
             via.Y = rec.single(kNeuViaY);
             const std::string_view netName = rec.field(kNeuNetName);
-            via.PadStackIndex = board.PadStackList.indexOf(padStack);
-            if (via.PadStackIndex == kNone)
-                via.PadStackIndex = board.PadStackList.add(std::string(padStack), TPadStackInfo{});
-            via.Net = netFor(board, netName);
+            if (lastPadStack != kNone && padStack == lastPadStackName) {
+                via.PadStackIndex = lastPadStack;
+            } else {
+                via.PadStackIndex = board.PadStackList.indexOf(padStack);
+                if (via.PadStackIndex == kNone)
+                    via.PadStackIndex =
+                        board.PadStackList.add(std::string(padStack), TPadStackInfo{});
+                lastPadStack = via.PadStackIndex;
+                lastPadStackName.assign(padStack);
+            }
+            via.Net = netFor(netName);
             board.addVia(via);
         }
 
@@ -153,7 +179,7 @@ void parseNeutral(Board& board, const NeutralInput& input, Interaction& ui) {
             board.BoardMin.x = std::min(board.BoardMin.x, pin.X);
             board.BoardMax.y = std::max(board.BoardMax.y, pin.Y);
             board.BoardMin.y = std::min(board.BoardMin.y, pin.Y);
-            pin.Net = netFor(board, netName);
+            pin.Net = netFor(netName);
             board.addPin(std::move(pin));
         }
     } while (!reader.AtEnd());

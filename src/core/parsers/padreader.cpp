@@ -53,7 +53,7 @@ void readPadStacks(Board& board, const TableInput& input) {
     NamedList<PadDefinition> definitions;
     ColumnMap columns(padColumns());
     readExtractTable(
-        input.stream, input.fileName, columns, [&](const std::string&, const Record& rec) {
+        input.stream, input.fileName, columns, [&](std::string_view, const Record& rec) {
             if (rec.field(kA) != "S")
                 return;
             const std::string_view layer = rec.field(kLayer);
