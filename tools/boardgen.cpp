@@ -373,12 +373,18 @@ void wiringTable(const Layout& L, const Options& o, Rng& rng, std::string& out) 
             symRow(out, r);
         }
     }
-    // Etch: tracks and arcs on every copper layer.
+    // Etch: tracks and arcs on every copper layer. As exported, a net's rows come together, in
+    // runs of one layer.
+    std::size_t layerIx = 0;
+    std::size_t previousNet = 0;
     for (std::int64_t e = 0; e < o.lines; ++e) {
-        const auto& layer =
-            L.layers[static_cast<std::size_t>(rng.below(static_cast<int>(L.layers.size())))];
-        const auto& net =
-            L.nets[static_cast<std::size_t>(rng.below(static_cast<int>(L.nets.size())))];
+        const auto netIx =
+            static_cast<std::size_t>(e * static_cast<std::int64_t>(L.nets.size()) / o.lines);
+        if (e == 0 || netIx != previousNet || rng.chance(0.1))
+            layerIx = static_cast<std::size_t>(rng.below(static_cast<int>(L.layers.size())));
+        previousNet = netIx;
+        const auto& layer = L.layers[layerIx];
+        const auto& net = L.nets[netIx];
         const double x = rng.range(20, L.width - 20), y = rng.range(20, L.height - 20);
         if (rng.chance(0.1)) {
             const double radius = rng.range(5, 40);

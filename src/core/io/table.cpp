@@ -44,37 +44,32 @@ std::optional<double> parseDouble(std::string_view s) {
         ++p;
     }
     const std::size_t mantissaStart = p;
+    // The digits are gathered as a whole number on the way: a plain decimal of up to 15 digits,
+    // nearly every number of a table, is that number over a power of ten. Both are exact
+    // doubles, so the one division rounds correctly, to the very value the general conversion
+    // below gives.
+    std::uint64_t m = 0;
     std::size_t digits = 0;
     while (p < s.size() && s[p] >= '0' && s[p] <= '9') {
+        m = m * 10 + static_cast<std::uint64_t>(s[p] - '0');
         ++p;
         ++digits;
     }
+    std::size_t fraction = 0;
     if (p < s.size() && s[p] == '.') {
         ++p;
         while (p < s.size() && s[p] >= '0' && s[p] <= '9') {
+            m = m * 10 + static_cast<std::uint64_t>(s[p] - '0');
             ++p;
-            ++digits;
+            ++fraction;
         }
+        digits += fraction;
     }
     if (digits == 0)
         return std::nullopt;
     if (p == s.size() && digits <= 15) {
-        // Plain decimals of up to 15 digits, nearly every number of a table: the digits as a
-        // whole number and the power of ten are both exact doubles, so one division rounds
-        // correctly, to the very value the general conversion below gives.
         static constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-        std::uint64_t m = 0;
-        std::size_t fraction = 0;
-        bool afterDot = false;
-        for (std::size_t k = mantissaStart; k < p; ++k) {
-            if (s[k] == '.') {
-                afterDot = true;
-                continue;
-            }
-            m = m * 10 + static_cast<std::uint64_t>(s[k] - '0');
-            fraction += afterDot ? 1 : 0;
-        }
         const double value = static_cast<double>(m) / kPow10[fraction];
         return negative ? -value : value;
     }
