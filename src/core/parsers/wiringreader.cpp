@@ -209,6 +209,8 @@ void parseWIR(Board& board, const TableInput& input, Interaction& ui,
             key += '-';
             key += subclass;
             layer = board.LayerList.indexOf(key);
+            lastClass.assign(cls);
+            lastSubclass.assign(subclass);
         }
         if (layer == kNone) {
             TLayerInfo info;
@@ -222,8 +224,6 @@ void parseWIR(Board& board, const TableInput& input, Interaction& ui,
             board.LayerPanel.push_back(LayerPanelItem{key, layer});
         }
         lastLayer = layer;
-        lastClass.assign(cls);
-        lastSubclass.assign(subclass);
 
         TLinePoint element;
         element.Kind = isArc ? 1 : 0;
