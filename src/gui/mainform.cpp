@@ -748,12 +748,14 @@ void TMainForm::GlobFileOpen(const QString& path) {
     LayerpanelActive = true;
     Layers1->setText(QStringLiteral("Layers+"));
 
+    // The command bar follows the front window; its caption is then the redraw's, with the
+    // bill of materials named.
+    if (TMDIChild* w = activeBoardWindow())
+        activated(w);
     for (TMDIChild* w : boardWindows()) {
         w->ShowWires = false;
         w->Zoom(1.0f);
     }
-    if (TMDIChild* w = activeBoardWindow())
-        activated(w);
     mCommandLineFlag = false;
 }
 

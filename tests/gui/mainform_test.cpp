@@ -118,7 +118,7 @@ TEST_F(Viewer, LoadOpensTwoTiledWindowsOnTopAndBottomLayer) {
     EXPECT_EQ(windows[1]->Pcb.Layer, 1);
     EXPECT_EQ(active(), windows[1]); // the second one is in front
     EXPECT_EQ(windows[0]->windowTitle(), "Layer 6     board_rte.txt    board.BOM");
-    EXPECT_EQ(windows[1]->windowTitle(), "Layer 1     board_rte.txt");
+    EXPECT_EQ(windows[1]->windowTitle(), "Layer 1     board_rte.txt    board.BOM");
     for (TMDIChild* w : windows) {
         EXPECT_FLOAT_EQ(w->Pcb.Zoom, 1.0f);
         EXPECT_FALSE(w->Pcb1->image().isNull());

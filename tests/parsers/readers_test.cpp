@@ -144,6 +144,12 @@ TEST_F(Readers, PadStackErrors) {
               "board_pad.txt, line 3: column PADWIDTH: \"w\" is not a number");
     EXPECT_EQ(board.PadStackList[0].FirstLayer, 1);                      // via data entered stays
     EXPECT_EQ(board.PinStore[static_cast<std::size_t>(p)].PadShape, ""); // no pin got pads
+    // A row no pad can come from needs no pad columns; one that can, does.
+    pads(kPadHeader + "S!V!1!SOLDERMASK!\r\n" + padRow("V", "TOP", "CIRCLE", "2", "2"));
+    EXPECT_EQ(board.PinStore[static_cast<std::size_t>(p)].PadWidth, 2);
+    EXPECT_EQ(errorOf([&] { pads(kPadHeader + "S!V!1!TOP!\r\n"); }),
+              "board_pad.txt, line 2: column PADSHAPE1 (field 7) is missing: the line has 4 "
+              "field(s)");
     TableInput missing{"/nonexistent/x", "x", nullptr};
     EXPECT_EQ(errorOf([&] { readPadStacks(board, missing); }), "No file found");
 }
@@ -319,6 +325,14 @@ TEST_F(Readers, WiringHeaderTwiceAndDuplicateColumns) {
     for (const auto& l : board.lines(board.FreeLines))
         x1.push_back(l.X1);
     EXPECT_EQ(x1, (std::vector<float>{7, 1}));
+    // An arc needs its direction column; a line does not.
+    EXPECT_EQ(errorOf([&] {
+                  wiring("A!CLASS!SUBCLASS!GRAPHIC_DATA_NAME!GRAPHIC_DATA_1!GRAPHIC_DATA_2!"
+                         "GRAPHIC_DATA_3!GRAPHIC_DATA_4!GRAPHIC_DATA_5!GRAPHIC_DATA_6!"
+                         "GRAPHIC_DATA_7!GRAPHIC_DATA_8!\n"
+                         "S!ETCH!TOP!LINE!1!2!3!4!5!\nS!ETCH!TOP!ARC!1!2!3!4!5!6!7!8!\n");
+              }),
+              "board_sym.txt, line 3: column GRAPHIC_DATA_9 is missing from the header on line 1");
 }
 
 // --- symbol and component tables ---

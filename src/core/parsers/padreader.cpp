@@ -60,12 +60,16 @@ void readPadStacks(Board& board, const TableInput& input) {
             const std::int32_t n = board.copperLayerOf(layer);
             const std::string_view padName = rec.field(kPadName);
             const Index stack = board.PadStackList.indexOf(padName);
-            const std::string_view shape = rec.field(kPadShape1);
-            const std::string_view width = rec.field(kPadWidth);
-            const std::string_view height = rec.field(kPadHght);
-            const bool complete = !shape.empty() && !width.empty() && !height.empty();
+            // The pad columns are only looked at for rows that can use them: a row of a mask or
+            // drill layer may lack them.
+            std::string_view shape;
+            const auto complete = [&] {
+                shape = rec.field(kPadShape1);
+                return !shape.empty() && !rec.field(kPadWidth).empty() &&
+                       !rec.field(kPadHght).empty();
+            };
 
-            if (n > 0 && stack != kNone && complete) {
+            if (n > 0 && stack != kNone && complete()) {
                 const float w = rec.single(kPadWidth);
                 const float h = rec.single(kPadHght);
                 if (w > 0 && h > 0) {
@@ -82,7 +86,7 @@ void readPadStacks(Board& board, const TableInput& input) {
 
             if (board.LayerNameList.empty())
                 rec.fail(QStringLiteral("no copper layer is known (the layer table listed none)"));
-            if (layer == board.LayerNameList[0] && complete && !definitions.contains(padName)) {
+            if (layer == board.LayerNameList[0] && complete() && !definitions.contains(padName)) {
                 PadDefinition def;
                 def.shape.assign(shape);
                 def.width = rec.single(kPadWidth);

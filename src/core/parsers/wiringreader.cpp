@@ -243,7 +243,7 @@ void parseWIR(Board& board, const TableInput& input, Interaction& ui,
             element.CenterY = rec.single(kGd6);
             element.Radius = rec.single(kGd7);
             element.Width = rec.single(kGd8);
-            element.Clockwise = rec.fieldOr(kGd9) == "CLOCKWISE" ? 1 : 0;
+            element.Clockwise = rec.field(kGd9) == "CLOCKWISE" ? 1 : 0;
         } else {
             element.Width = rec.single(kGd5);
         }
