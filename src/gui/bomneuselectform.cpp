@@ -34,18 +34,23 @@ TBomNeuSelectForm::TBomNeuSelectForm(QWidget* parent)
     grid->addLayout(buttons, 2, 0, 1, 2);
     resize(520, 300);
 
-    connect(BListBox, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (mModel && row >= 0) {
-            mModel->BListBoxClick(row);
-            pollModel();
-        }
-    });
-    connect(NListBox, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (mModel && row >= 0) {
-            mModel->NListBoxClick(row);
-            pollModel();
-        }
-    });
+    // An entry counts as clicked when it is selected, or clicked again while selected. The current
+    // row alone does not count: a list given the keyboard focus makes its first row current
+    // without selecting it.
+    const auto listClicked = [this](QListWidget* list, void (ChoiceModel::*click)(int)) {
+        const QList<QListWidgetItem*> selected = list->selectedItems();
+        if (!mModel || selected.isEmpty())
+            return;
+        (mModel->*click)(list->row(selected.front()));
+        pollModel();
+    };
+    for (auto [list, click] : {std::pair{BListBox, &ChoiceModel::BListBoxClick},
+                               std::pair{NListBox, &ChoiceModel::NListBoxClick}}) {
+        connect(list, &QListWidget::itemSelectionChanged, this, [=] { listClicked(list, click); });
+        connect(list, &QListWidget::itemClicked, this, [=] { listClicked(list, click); });
+        // Headers are long: their hints stay up long enough to be read.
+        list->setToolTipDuration(30000);
+    }
     connect(BNZip_OK, &QPushButton::clicked, this, [this] {
         if (mModel) {
             mModel->BNZip_OKClick();

@@ -92,8 +92,10 @@ TMainForm::TMainForm(QStringList arguments, std::unique_ptr<GuiInteraction> ui)
     createStatusBar();
     createLayerPanel();
     connect(mMdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
+        // The area reports its window again whenever the main window gets the focus back (after
+        // a dialog, or from another program); only a change of board window is an activation.
         if (sub)
-            if (auto* child = qobject_cast<TMDIChild*>(sub->widget()))
+            if (auto* child = qobject_cast<TMDIChild*>(sub->widget()); child != mLastActivated)
                 activated(child);
         UpdateMenuItems();
     });
@@ -635,7 +637,8 @@ QList<TMDIChild*> TMainForm::boardWindows() const {
 }
 
 TMDIChild* TMainForm::activeBoardWindow() const {
-    QMdiSubWindow* sub = mMdi->activeSubWindow();
+    // The current window stays current while a dialog or another program has the focus.
+    QMdiSubWindow* sub = mMdi->currentSubWindow();
     if (!sub) {
         const auto subs = mMdi->subWindowList();
         if (subs.size() == 1)
@@ -685,6 +688,7 @@ void TMainForm::activated(TMDIChild* w) {
                           .arg(w->Pcb.Layer)
                           .arg(QFileInfo(board.NeuFileName).fileName()));
     state.CloseGuard = false;
+    mLastActivated = w;
 }
 
 // --- loading ---
@@ -935,10 +939,11 @@ void TMainForm::ZoomOutClick() {
     int sx = std::max(0, roundHalfEven(f * (W / 2 + hpos) - W / 2));
     int sy = std::max(0, roundHalfEven(f * (H / 2 + vpos) - H / 2));
     const QSize surface = w->Pcb1->size();
-    if (sx + w->width() > surface.width())
-        sx = surface.width() - w->width();
-    if (sy + w->height() > surface.height())
-        sy = surface.height() - w->height();
+    const QWidget* outer = w->parentWidget() ? w->parentWidget() : w; // with frame and title
+    if (sx + outer->width() > surface.width())
+        sx = surface.width() - outer->width();
+    if (sy + outer->height() > surface.height())
+        sy = surface.height() - outer->height();
     w->scrollTo(std::max(0, sx), std::max(0, sy));
 }
 

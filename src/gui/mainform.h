@@ -12,6 +12,7 @@
 
 #include <QColor>
 #include <QMainWindow>
+#include <QPointer>
 #include <QStringList>
 
 #include <array>
@@ -218,6 +219,8 @@ private:
     bool mFormsCreated = false;
     bool mCommandLineFlag = false;
     bool mFirstActivation = true;
+    /// The board window whose state the command bar shows.
+    QPointer<TMDIChild> mLastActivated;
     bool mLeftCtrlTracked = false;
     std::unique_ptr<QPrinter> mPrinter;
     QColor mLastLayerColor = Qt::gray;

@@ -11,6 +11,7 @@
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -68,6 +69,10 @@ void PcbSurface::mouseMoveEvent(QMouseEvent* event) {
     mOwner.surfaceMoved(event->position().toPoint().x(), event->position().toPoint().y());
 }
 
+void PcbSurface::wheelEvent(QWheelEvent* event) {
+    mOwner.wheelTurned(event);
+}
+
 // --- window ---
 
 TMDIChild::TMDIChild(TMainForm& main) : mMain(main) {
@@ -84,6 +89,7 @@ TMDIChild::TMDIChild(TMainForm& main) : mMain(main) {
     ScrollBox1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Pcb1 = new PcbSurface(*this);
     ScrollBox1->setWidget(Pcb1);
+    ScrollBox1->viewport()->installEventFilter(this);
     layout->addWidget(ScrollBox1);
 
     CompInfoPanel = new QFrame(this);
@@ -161,6 +167,13 @@ void TMDIChild::redraw() {
     Pcb.Width = Pcb1->image().width();
     Pcb.Height = Pcb1->image().height();
     if (!Pcb1->image().isNull()) {
+        const bool busy = !mMain.board.BoardOutline.empty();
+        if (busy)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        const auto normalCursor = qScopeGuard([busy] {
+            if (busy)
+                QApplication::restoreOverrideCursor();
+        });
         QPainter painter(&Pcb1->image());
         const DrawOptions options = mMain.drawOptions(*this);
         BoardPainter board(painter, mMain.board, Pcb, options);
@@ -222,7 +235,20 @@ void TMDIChild::resizeEvent(QResizeEvent* event) {
     scrollTo(std::max(0, x), std::max(0, y));
 }
 
+bool TMDIChild::eventFilter(QObject* watched, QEvent* event) {
+    // The scroll box would scroll with the wheel where the surface does not cover it.
+    if (watched == ScrollBox1->viewport() && event->type() == QEvent::Wheel) {
+        wheelTurned(static_cast<QWheelEvent*>(event));
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void TMDIChild::wheelEvent(QWheelEvent* event) {
+    wheelTurned(event);
+}
+
+void TMDIChild::wheelTurned(QWheelEvent* event) {
     event->accept();
     if (!QApplication::activeWindow() || mMain.activeBoardWindow() != this)
         return;

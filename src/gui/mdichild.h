@@ -38,6 +38,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     TMDIChild& mOwner;
@@ -83,6 +84,8 @@ public:
     /// The press on the board (zoom-in mode); the wheel and the zoom key use it too.
     void surfacePressed(int x, int y, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
     void surfaceMoved(int x, int y);
+    /// A turn of the mouse wheel over the window: zoom, or the layer with the left Ctrl key.
+    void wheelTurned(QWheelEvent* event);
     /// Caption after a redraw, and during a zoom.
     QString redrawCaption() const;
 
@@ -91,6 +94,8 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    /// The wheel over the scroll box zooms or steps the layer; it never scrolls the board.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool sizeSurface();

@@ -39,6 +39,10 @@ TEST(ChoiceDialog, ShowsTheListsAndTakesTheClickedEntries) {
         EXPECT_TRUE(dialog.BNZip_OK->isDefault());
         dialog.BNZip_OK->click(); // no neutral entry yet: keeps waiting
         EXPECT_TRUE(dialog.isVisible());
+        // A current row without a selection (as the keyboard focus leaves it) is no choice.
+        dialog.NListBox->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+        dialog.BNZip_OK->click();
+        EXPECT_TRUE(dialog.isVisible());
         dialog.NListBox->setCurrentRow(1);
         dialog.BListBox->setCurrentRow(1);
         EXPECT_EQ(dialog.NListBox->toolTip(), "b.RTE:\nA!CLASS!");

@@ -23,6 +23,7 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -136,6 +137,32 @@ TEST_F(Viewer, LoadOpensTwoTiledWindowsOnTopAndBottomLayer) {
     EXPECT_GT(mMain->PinCombo->count(), 0);
     EXPECT_GT(mMain->LayerCLBox->count(), 0);
     EXPECT_FALSE(mMain->commandLinePending());
+
+    // The main window losing and regaining the focus is no activation of its board window.
+    QMdiArea* area = mMain->mdiArea();
+    emit area->subWindowActivated(nullptr);
+    emit area->subWindowActivated(area->currentSubWindow());
+    EXPECT_EQ(windows[1]->windowTitle(), "Layer 1     board_rte.txt    board.BOM");
+}
+
+TEST_F(Viewer, WheelOverAZoomedBoardZoomsRatherThanScrolls) {
+    load();
+    TMDIChild* w = active();
+    ASSERT_NE(w, nullptr);
+    mMain->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(mMain.get()));
+    mMain->ZoomSpinEdit->setValue(550); // the board is taller than the window
+    ASSERT_GT(w->ScrollBox1->verticalScrollBar()->maximum(), 0);
+    const auto turn = [&](QWidget* target, int delta) {
+        const QPointF at(5, 5);
+        QWheelEvent notch(at, target->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(target, &notch);
+    };
+    turn(w->Pcb1, -120); // towards the user, over the board: zoom in
+    EXPECT_EQ(mMain->ZoomSpinEdit->value(), 600);
+    turn(w->ScrollBox1->viewport(), 120); // away, over the scroll box: zoom out
+    EXPECT_EQ(mMain->ZoomSpinEdit->value(), 550);
 }
 
 TEST_F(Viewer, ZoomThroughSpinBoxMenuAndZoomOut) {

@@ -105,7 +105,9 @@ LoadResult GlobFileOpen(Board& board, const QString& path, Interaction& ui, Load
         result.error = e.message();
     } catch (const std::bad_alloc&) {
         result.outcome = LoadOutcome::Failed;
-        result.error = QStringLiteral("Not enough memory to load %1").arg(path);
+        // The layout may have come from the open dialog: name what was chosen.
+        const QString& chosen = board.NeuContainerPath.isEmpty() ? path : board.NeuContainerPath;
+        result.error = QStringLiteral("Not enough memory to load %1").arg(chosen);
     } catch (const std::exception& e) {
         result.outcome = LoadOutcome::Failed;
         result.error = QString::fromLocal8Bit(e.what());
