@@ -6,6 +6,7 @@
 #include "core/model/text.h"
 
 #include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPainterPath>
 #include <QPolygon>
 
@@ -70,6 +71,12 @@ BoardPainter::BoardPainter(QPainter& painter, const Board& board, const TPcb& pc
     mPainter.save();
     mPainter.setRenderHint(QPainter::Antialiasing, false);
     mPainter.setBackgroundMode(Qt::TransparentMode);
+    // On an image, the raster engine writes the pixels of thin lines straight into it only while
+    // a clip rectangle is set; one around the whole image clips nothing away.
+    const QPaintEngine* engine = mPainter.paintEngine();
+    if (engine && engine->type() == QPaintEngine::Raster && !mPainter.hasClipping() &&
+        mPainter.device())
+        mPainter.setClipRect(QRect(0, 0, mPainter.device()->width(), mPainter.device()->height()));
 }
 
 BoardPainter::~BoardPainter() {
