@@ -72,10 +72,11 @@ BoardPainter::BoardPainter(QPainter& painter, const Board& board, const TPcb& pc
     mPainter.setRenderHint(QPainter::Antialiasing, false);
     mPainter.setBackgroundMode(Qt::TransparentMode);
     // On an image, the raster engine writes the pixels of thin lines straight into it only while
-    // a clip rectangle is set; one around the whole image clips nothing away.
+    // a clip rectangle is set; one around the whole image (with no transform in between) clips
+    // nothing away.
     const QPaintEngine* engine = mPainter.paintEngine();
     if (engine && engine->type() == QPaintEngine::Raster && !mPainter.hasClipping() &&
-        mPainter.device())
+        mPainter.combinedTransform().isIdentity() && mPainter.device())
         mPainter.setClipRect(QRect(0, 0, mPainter.device()->width(), mPainter.device()->height()));
 }
 
