@@ -22,6 +22,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace parvix {
 
@@ -146,6 +148,22 @@ private:
     std::optional<PenBrush> mPenApplied;
     std::optional<PenBrush> mBrushApplied;
     std::array<std::unique_ptr<QFontMetrics>, 21> mMetrics;
+
+    /// The records of a run of nets' lists of one kind (pins or vias), in list order.
+    struct ListWalk {
+        std::vector<Index> Items;          ///< store positions, the nets' lists one after the other
+        std::vector<std::uint32_t> Starts; ///< list k is Items[Starts[k]] .. Items[Starts[k + 1]]
+        std::vector<Index> Cursors;        ///< each list's next record while walking
+        std::vector<std::uint32_t> Active; ///< the lists not yet walked to their end
+        std::vector<std::uint32_t> Slots;  ///< each list's next free place in Items
+        std::vector<std::pair<std::uint32_t, Index>> Visits; ///< (list, record) as walked
+        /// Walks the lists `head` of nets[0 .. count).
+        template <class Record>
+        void walk(const std::vector<Record>& store, const TNetPoint* nets, std::size_t count,
+                  Index TNetPoint::*head);
+    };
+    ListWalk mPinWalk;
+    ListWalk mViaWalk;
 };
 
 /// The component text font at size `size` (1..19, in points at `dpi`): "Arial", as a pixel size
