@@ -215,11 +215,11 @@ BoardPainter::PixelPair BoardPainter::DrawArc(const TLinePoint& e, int style,
         // Paths are sampled at pixel centres; shifted by half a pixel the arc covers the same
         // pixels as the ellipse of the same box.
         const QRectF onCentres = box->translated(0.5, 0.5);
-        QPainterPath path;
-        path.arcMoveTo(onCentres, start);
-        path.arcTo(onCentres, start, sweep);
+        mArcPath.clear(); // keeps its memory for the next arc
+        mArcPath.arcMoveTo(onCentres, start);
+        mArcPath.arcTo(onCentres, start, sweep);
         applyPen();
-        mPainter.strokePath(path, mPainter.pen());
+        mPainter.strokePath(mArcPath, mPainter.pen());
     }
     return {c1, c2};
 }

@@ -17,6 +17,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QPainterPath>
 
 #include <array>
 #include <functional>
@@ -148,6 +149,7 @@ private:
     std::optional<PenBrush> mPenApplied;
     std::optional<PenBrush> mBrushApplied;
     std::array<std::unique_ptr<QFontMetrics>, 21> mMetrics;
+    QPainterPath mArcPath;
 
     /// The records of a run of nets' lists of one kind (pins or vias), in list order.
     struct ListWalk {
