@@ -297,6 +297,18 @@ void BoardPainter::drawNetCopperLines(const NetLineIndex& index, std::size_t net
     }
 }
 
+void BoardPainter::prefetchCopperLines(const NetLineIndex& index, std::size_t first,
+                                       std::size_t count) const {
+    for (std::uint32_t r = index.NetRuns[first]; r < index.NetRuns[first + count]; ++r) {
+        const NetLineIndex::Run& run = index.Runs[r];
+        if (run.Layer < 0 || run.Layer >= mBoard.LayerList.size() ||
+            mBoard.LayerList[run.Layer].CopperLayer != mPcb.Layer)
+            continue;
+        for (std::uint32_t k = run.Begin; k < run.End; ++k)
+            prefetch(&mBoard.LineStore[static_cast<std::size_t>(index.Elements[k])]);
+    }
+}
+
 void BoardPainter::DrawCopperLines(Index head, int style) {
     if (!mOptions.WiresTicked)
         return;
@@ -504,6 +516,8 @@ bool BoardPainter::redraw() {
         if (mOptions.ShowPins)
             mPinWalk.walk(mBoard.PinStore, block, count, &TNetPoint::Pins);
         mViaWalk.walk(mBoard.ViaStore, block, count, &TNetPoint::Vias);
+        if (mOptions.ShowWires && mOptions.WiresTicked)
+            prefetchCopperLines(index, first, count);
         for (std::size_t k = 0; k < count; ++k) {
             if (mOptions.ShowWires)
                 drawNetCopperLines(index, first + k, kStyleEtch);

@@ -129,6 +129,8 @@ private:
     /// full redraw, through the board's per-layer index instead of a walk over every element.
     void drawNetLayerLines(const NetLineIndex& index, std::size_t net, int style);
     void drawNetCopperLines(const NetLineIndex& index, std::size_t net, int style);
+    /// Starts fetching the elements drawNetCopperLines will draw for nets first .. first+count.
+    void prefetchCopperLines(const NetLineIndex& index, std::size_t first, std::size_t count) const;
     std::vector<Index> mMergeScratch;
     void applyPen();
     void applyPenAndBrush();
