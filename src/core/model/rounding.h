@@ -19,6 +19,12 @@ inline double roundHalfEvenF(double x) noexcept {
 /// roundHalfEvenF, saturated to the 32-bit range (NaN gives 0). For pixel positions, where a
 /// far-off point must still land somewhere harmless.
 inline std::int32_t roundHalfEven(double x) noexcept {
+    if (std::fabs(x) < 2147483647.0) {
+        // Adding and taking away 1.5·2^52 leaves x rounded to a whole number by the processor's
+        // own rounding, to the nearest with halves to even: the same result, without the calls.
+        constexpr double kShift = 6755399441055744.0;
+        return static_cast<std::int32_t>((x + kShift) - kShift);
+    }
     if (std::isnan(x))
         return 0;
     const double r = roundHalfEvenF(x);

@@ -6,6 +6,7 @@
 #include "core/model/text.h"
 
 #include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPainterPath>
 #include <QPolygon>
 
@@ -43,7 +44,54 @@ void widen(QPoint& lo, QPoint& hi, QPoint p) {
     hi.setY(std::max(hi.y(), p.y()));
 }
 
+/// Asks the processor to fetch the bytes from `p` on into its cache ahead of use.
+inline void prefetch(const void* p) noexcept {
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(p);
+#else
+    (void)p;
+#endif
+}
+
 } // namespace
+
+template <class Record>
+void BoardPainter::ListWalk::walk(const std::vector<Record>& store, const TNetPoint* nets,
+                                  std::size_t count, Index TNetPoint::*head) {
+    // One record after the other would wait for each load before the next can start; with every
+    // list of the block advanced one step per round, the loads of different lists overlap.
+    Starts.assign(count + 1, 0);
+    Cursors.resize(count);
+    Active.clear();
+    Visits.clear();
+    for (std::size_t k = 0; k < count; ++k) {
+        Cursors[k] = nets[k].*head;
+        if (Cursors[k] != kNone)
+            Active.push_back(static_cast<std::uint32_t>(k));
+    }
+    while (!Active.empty()) {
+        std::size_t kept = 0;
+        for (std::size_t a = 0; a < Active.size(); ++a) {
+            const std::uint32_t k = Active[a];
+            const Index i = Cursors[k];
+            const Record& record = store[static_cast<std::size_t>(i)];
+            for (std::size_t at = 64; at < sizeof(Record); at += 64)
+                prefetch(reinterpret_cast<const char*>(&record) + at);
+            Visits.emplace_back(k, i);
+            ++Starts[k + 1];
+            Cursors[k] = record.Next;
+            if (record.Next != kNone)
+                Active[kept++] = k;
+        }
+        Active.resize(kept);
+    }
+    for (std::size_t k = 0; k < count; ++k)
+        Starts[k + 1] += Starts[k];
+    Items.resize(Visits.size());
+    Slots.assign(Starts.begin(), Starts.end() - 1);
+    for (const auto& [k, i] : Visits)
+        Items[Slots[k]++] = i;
+}
 
 QFont componentFont(int size, int dpi) {
     QFont font(QStringLiteral("Arial"));
@@ -70,6 +118,13 @@ BoardPainter::BoardPainter(QPainter& painter, const Board& board, const TPcb& pc
     mPainter.save();
     mPainter.setRenderHint(QPainter::Antialiasing, false);
     mPainter.setBackgroundMode(Qt::TransparentMode);
+    // On an image, the raster engine writes the pixels of thin lines straight into it only while
+    // a clip rectangle is set; one around the whole image (with no transform in between) clips
+    // nothing away.
+    const QPaintEngine* engine = mPainter.paintEngine();
+    if (engine && engine->type() == QPaintEngine::Raster && !mPainter.hasClipping() &&
+        mPainter.combinedTransform().isIdentity() && mPainter.device())
+        mPainter.setClipRect(QRect(0, 0, mPainter.device()->width(), mPainter.device()->height()));
 }
 
 BoardPainter::~BoardPainter() {
@@ -160,11 +215,11 @@ BoardPainter::PixelPair BoardPainter::DrawArc(const TLinePoint& e, int style,
         // Paths are sampled at pixel centres; shifted by half a pixel the arc covers the same
         // pixels as the ellipse of the same box.
         const QRectF onCentres = box->translated(0.5, 0.5);
-        QPainterPath path;
-        path.arcMoveTo(onCentres, start);
-        path.arcTo(onCentres, start, sweep);
+        mArcPath.clear(); // keeps its memory for the next arc
+        mArcPath.arcMoveTo(onCentres, start);
+        mArcPath.arcTo(onCentres, start, sweep);
         applyPen();
-        mPainter.strokePath(path, mPainter.pen());
+        mPainter.strokePath(mArcPath, mPainter.pen());
     }
     return {c1, c2};
 }
@@ -239,6 +294,18 @@ void BoardPainter::drawNetCopperLines(const NetLineIndex& index, std::size_t net
             continue;
         for (std::uint32_t k = run.Begin; k < run.End; ++k)
             drawElement(mBoard.LineStore[static_cast<std::size_t>(index.Elements[k])], style, 0);
+    }
+}
+
+void BoardPainter::prefetchCopperLines(const NetLineIndex& index, std::size_t first,
+                                       std::size_t count) const {
+    for (std::uint32_t r = index.NetRuns[first]; r < index.NetRuns[first + count]; ++r) {
+        const NetLineIndex::Run& run = index.Runs[r];
+        if (run.Layer < 0 || run.Layer >= mBoard.LayerList.size() ||
+            mBoard.LayerList[run.Layer].CopperLayer != mPcb.Layer)
+            continue;
+        for (std::uint32_t k = run.Begin; k < run.End; ++k)
+            prefetch(&mBoard.LineStore[static_cast<std::size_t>(index.Elements[k])]);
     }
 }
 
@@ -439,28 +506,43 @@ bool BoardPainter::redraw() {
 
     const std::int32_t layer = mPcb.Layer;
     const bool viaCircles = mOptions.ShowWires && mBoard.LayerNameList.size() >= layer;
-    for (std::size_t n = 0; n < mBoard.NetList.size(); ++n) {
-        const TNetPoint& net = mBoard.NetList[n];
-        if (mOptions.ShowWires)
-            drawNetCopperLines(index, n, kStyleEtch);
-        if (mOptions.ShowPins) {
-            for (const TPinPoint& pin : mBoard.pinsOf(net)) {
-                if (mOptions.ShowPads && pin.FirstLayer == layer)
-                    DrawPad(pin, kStylePad);
-                if (pin.FirstLayer <= layer && layer <= pin.LastLayer)
-                    DrawPinMark(pin, kStylePinMark);
+    // Nets go in blocks: the pin and via lists of a block are walked first, side by side, and
+    // then drawn net after net from what the walk found.
+    constexpr std::size_t kNetBlock = 64;
+    const std::size_t nets = mBoard.NetList.size();
+    for (std::size_t first = 0; first < nets; first += kNetBlock) {
+        const std::size_t count = std::min(kNetBlock, nets - first);
+        const TNetPoint* block = mBoard.NetList.data() + first;
+        if (mOptions.ShowPins)
+            mPinWalk.walk(mBoard.PinStore, block, count, &TNetPoint::Pins);
+        mViaWalk.walk(mBoard.ViaStore, block, count, &TNetPoint::Vias);
+        if (mOptions.ShowWires && mOptions.WiresTicked)
+            prefetchCopperLines(index, first, count);
+        for (std::size_t k = 0; k < count; ++k) {
+            if (mOptions.ShowWires)
+                drawNetCopperLines(index, first + k, kStyleEtch);
+            if (mOptions.ShowPins) {
+                for (std::uint32_t p = mPinWalk.Starts[k]; p < mPinWalk.Starts[k + 1]; ++p) {
+                    const TPinPoint& pin =
+                        mBoard.PinStore[static_cast<std::size_t>(mPinWalk.Items[p])];
+                    if (mOptions.ShowPads && pin.FirstLayer == layer)
+                        DrawPad(pin, kStylePad);
+                    if (pin.FirstLayer <= layer && layer <= pin.LastLayer)
+                        DrawPinMark(pin, kStylePinMark);
+                }
             }
-        }
-        for (const TViaPoint& via : mBoard.viasOf(net)) {
-            if (via.PadStackIndex < 0 || via.PadStackIndex >= mBoard.PadStackList.size())
-                continue;
-            const TPadStackInfo& stack = mBoard.PadStackList[via.PadStackIndex];
-            if (!(stack.FirstLayer <= layer && layer <= stack.LastLayer))
-                continue;
-            if (viaCircles)
-                DrawViaCircle(via, kStyleEtch, layer);
-            if (mOptions.ShowVias)
-                DrawViaMark(via, kStyleViaMark);
+            for (std::uint32_t v = mViaWalk.Starts[k]; v < mViaWalk.Starts[k + 1]; ++v) {
+                const TViaPoint& via = mBoard.ViaStore[static_cast<std::size_t>(mViaWalk.Items[v])];
+                if (via.PadStackIndex < 0 || via.PadStackIndex >= mBoard.PadStackList.size())
+                    continue;
+                const TPadStackInfo& stack = mBoard.PadStackList[via.PadStackIndex];
+                if (!(stack.FirstLayer <= layer && layer <= stack.LastLayer))
+                    continue;
+                if (viaCircles)
+                    DrawViaCircle(via, kStyleEtch, layer);
+                if (mOptions.ShowVias)
+                    DrawViaMark(via, kStyleViaMark);
+            }
         }
     }
 

@@ -17,11 +17,14 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QPainterPath>
 
 #include <array>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace parvix {
 
@@ -126,6 +129,8 @@ private:
     /// full redraw, through the board's per-layer index instead of a walk over every element.
     void drawNetLayerLines(const NetLineIndex& index, std::size_t net, int style);
     void drawNetCopperLines(const NetLineIndex& index, std::size_t net, int style);
+    /// Starts fetching the elements drawNetCopperLines will draw for nets first .. first+count.
+    void prefetchCopperLines(const NetLineIndex& index, std::size_t first, std::size_t count) const;
     std::vector<Index> mMergeScratch;
     void applyPen();
     void applyPenAndBrush();
@@ -146,6 +151,23 @@ private:
     std::optional<PenBrush> mPenApplied;
     std::optional<PenBrush> mBrushApplied;
     std::array<std::unique_ptr<QFontMetrics>, 21> mMetrics;
+    QPainterPath mArcPath;
+
+    /// The records of a run of nets' lists of one kind (pins or vias), in list order.
+    struct ListWalk {
+        std::vector<Index> Items;          ///< store positions, the nets' lists one after the other
+        std::vector<std::uint32_t> Starts; ///< list k is Items[Starts[k]] .. Items[Starts[k + 1]]
+        std::vector<Index> Cursors;        ///< each list's next record while walking
+        std::vector<std::uint32_t> Active; ///< the lists not yet walked to their end
+        std::vector<std::uint32_t> Slots;  ///< each list's next free place in Items
+        std::vector<std::pair<std::uint32_t, Index>> Visits; ///< (list, record) as walked
+        /// Walks the lists `head` of nets[0 .. count).
+        template <class Record>
+        void walk(const std::vector<Record>& store, const TNetPoint* nets, std::size_t count,
+                  Index TNetPoint::*head);
+    };
+    ListWalk mPinWalk;
+    ListWalk mViaWalk;
 };
 
 /// The component text font at size `size` (1..19, in points at `dpi`): "Arial", as a pixel size

@@ -135,7 +135,7 @@ std::int32_t PixelMap::y(PointF p) const noexcept {
 }
 
 QPoint PixelMap::operator()(float bx, float by) const noexcept {
-    const PointF t = transform(PointF{bx, by});
+    const PointF t = mRotation == 0 ? PointF{bx, by} : RotatePoint(mRotation, mOrigin, {bx, by});
     const std::int32_t px = roundHalfEven((static_cast<double>(t.x) - mMinX) * mScale);
     const std::int32_t v = roundHalfEven((static_cast<double>(t.y) - mMinY) * mScale);
     if (mMirrored)
