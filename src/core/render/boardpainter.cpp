@@ -5,6 +5,7 @@
 #include "core/model/rounding.h"
 #include "core/model/text.h"
 
+#include <QImage>
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainterPath>
@@ -125,6 +126,23 @@ BoardPainter::BoardPainter(QPainter& painter, const Board& board, const TPcb& pc
     if (engine && engine->type() == QPaintEngine::Raster && !mPainter.hasClipping() &&
         mPainter.combinedTransform().isIdentity() && mPainter.device())
         mPainter.setClipRect(QRect(0, 0, mPainter.device()->width(), mPainter.device()->height()));
+    else
+        return;
+    // An image of 32-bit pixels so painted can also take the pin and via marks directly.
+    if (mPainter.device()->devType() != QInternal::Image || mPainter.opacity() != 1.0)
+        return;
+    const auto* image = static_cast<const QImage*>(mPainter.device());
+    const QImage::Format format = image->format();
+    if (image->devicePixelRatio() != 1.0 || image->depth() != 32 ||
+        (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
+         format != QImage::Format_ARGB32_Premultiplied))
+        return;
+    // The painter writes into the buffer the image held when painting began; constBits() names
+    // that buffer, where bits() could detach a copy the painter never sees.
+    mSurfacePixels = reinterpret_cast<QRgb*>(const_cast<uchar*>(image->constBits()));
+    mSurfaceStride = image->bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
+    mSurfaceWidth = image->width();
+    mSurfaceHeight = image->height();
 }
 
 BoardPainter::~BoardPainter() {
@@ -352,9 +370,52 @@ void BoardPainter::DrawPad(const TPinPoint& pin, int style) {
     }
 }
 
+bool BoardPainter::writeMark(QPoint p, bool cross) noexcept {
+    if (!mMarksDirect || mStyle.Width != 1 || mStyle.Dotted || mStyle.NotXor)
+        return false;
+    const TColor c = mStyle.PenColor;
+    const QRgb pixel = qRgb(static_cast<int>(c & 0xFFu), static_cast<int>((c >> 8) & 0xFFu),
+                            static_cast<int>((c >> 16) & 0xFFu));
+    const qsizetype x = p.x();
+    const qsizetype y = p.y();
+    // Both one-pixel lines leave out their end pixel: each covers the three pixels before the
+    // centre, the centre and the two after it, except the cross's second line, which runs
+    // upwards from three rows below the centre to the row two above.
+    if (x >= 3 && y >= 3 && x + 2 < mSurfaceWidth && y + 3 < mSurfaceHeight) {
+        QRgb* const centre = mSurfacePixels + y * mSurfaceStride + x;
+        const qsizetype row = mSurfaceStride;
+        for (qsizetype d = -3; d < 3; ++d) {
+            if (cross) {
+                centre[d * row + d] = pixel;
+                centre[-d * row + d] = pixel;
+            } else {
+                centre[d] = pixel;
+                centre[d * row] = pixel;
+            }
+        }
+        return true;
+    }
+    const auto put = [&](qsizetype px, qsizetype py) {
+        if (px >= 0 && py >= 0 && px < mSurfaceWidth && py < mSurfaceHeight)
+            mSurfacePixels[py * mSurfaceStride + px] = pixel;
+    };
+    for (qsizetype d = -3; d < 3; ++d) {
+        if (cross) {
+            put(x + d, y + d);
+            put(x + d, y - d);
+        } else {
+            put(x + d, y);
+            put(x, y + d);
+        }
+    }
+    return true;
+}
+
 void BoardPainter::DrawPinMark(const TPinPoint& pin, int style) {
     const QPoint p = mMap(pin.X, pin.Y);
     SetDrawStyle(style, 0);
+    if (writeMark(p, false))
+        return;
     applyPen();
     mPainter.drawLine(p.x() - 3, p.y(), p.x() + 3, p.y());
     mPainter.drawLine(p.x(), p.y() - 3, p.x(), p.y() + 3);
@@ -363,6 +424,8 @@ void BoardPainter::DrawPinMark(const TPinPoint& pin, int style) {
 void BoardPainter::DrawViaMark(const TViaPoint& via, int style) {
     const QPoint p = mMap(via.X, via.Y);
     SetDrawStyle(style, 0);
+    if (writeMark(p, true))
+        return;
     applyPen();
     mPainter.drawLine(p.x() - 3, p.y() - 3, p.x() + 3, p.y() + 3);
     mPainter.drawLine(p.x() - 3, p.y() + 3, p.x() + 3, p.y() - 3);
@@ -509,6 +572,7 @@ bool BoardPainter::redraw() {
     // Nets go in blocks: the pin and via lists of a block are walked first, side by side, and
     // then drawn net after net from what the walk found.
     constexpr std::size_t kNetBlock = 64;
+    mMarksDirect = mSurfacePixels != nullptr;
     const std::size_t nets = mBoard.NetList.size();
     for (std::size_t first = 0; first < nets; first += kNetBlock) {
         const std::size_t count = std::min(kNetBlock, nets - first);
@@ -545,6 +609,8 @@ bool BoardPainter::redraw() {
             }
         }
     }
+
+    mMarksDirect = false;
 
     if (mOptions.DrawNetDown && mOptions.DrawNet)
         mOptions.DrawNet(*this);

@@ -134,6 +134,11 @@ private:
     std::vector<Index> mMergeScratch;
     void applyPen();
     void applyPenAndBrush();
+    /// Writes a pin's plus sign (cross false) or a via's cross in the style's pen colour straight
+    /// into the surface image: the very pixels the painter gives those two one-pixel lines,
+    /// clipped to the image. Returns false, writing nothing, when the marks must go through the
+    /// painter (not during the full redraw's walk, or not a solid one-pixel pen in copy mode).
+    bool writeMark(QPoint p, bool cross) noexcept;
     void drawEllipseBetween(QPoint a, QPoint b);
     void drawText(const QString& text, QPoint centre, QPoint boxMin, QPoint boxMax);
     int textWidth(const QString& text, int size);
@@ -152,6 +157,16 @@ private:
     std::optional<PenBrush> mBrushApplied;
     std::array<std::unique_ptr<QFontMetrics>, 21> mMetrics;
     QPainterPath mArcPath;
+
+    /// The surface image's pixels (32 bits each, row after row) when the painter writes its
+    /// thin lines unchanged into them: an image on the raster engine, clipped to the whole image
+    /// by this painter, untransformed and opaque. Null otherwise.
+    QRgb* mSurfacePixels = nullptr;
+    qsizetype mSurfaceStride = 0; ///< pixels from one row to the next
+    int mSurfaceWidth = 0;
+    int mSurfaceHeight = 0;
+    /// Set while the full redraw walks the nets: marks then go straight into mSurfacePixels.
+    bool mMarksDirect = false;
 
     /// The records of a run of nets' lists of one kind (pins or vias), in list order.
     struct ListWalk {
