@@ -297,10 +297,10 @@ TEST(Redraw, ViaCirclesNeedTheLayerNameAndViaMarksTheLayerRange) {
     EXPECT_EQ(colorAt(render(b, viewOf(1), noWires), 50, 50), kFrame);
 }
 
-TEST(Redraw, MarksAreThePaintersLinesUpToTheImageEdges) {
-    // The full redraw may write pin and via marks into an image itself; they must be the bytes
-    // the painter's two one-pixel lines give, clipped at every edge, in every 32-bit format and
-    // between the via circles the painter draws.
+TEST(Redraw, ThinLinesAndMarksAreThePaintersUpToTheImageEdges) {
+    // The full redraw may write thin straight lines and pin and via marks into an image itself;
+    // they must be the bytes the painter's one-pixel lines give, clipped at every edge, in every
+    // 32-bit format and between the via circles the painter draws.
     ensureGuiApp();
     Board b = squareBoard(2);
     TPadStackInfo stack;
@@ -321,6 +321,16 @@ TEST(Redraw, MarksAreThePaintersLinesUpToTheImageEdges) {
             v.PadStackIndex = 0;
             b.addVia(v);
         }
+    // Straight lines both ways round, up to and across the edges.
+    const Index outlineLayer = 2;
+    for (const float v : at) {
+        b.addLine(b.FreeLines, line(v, v, v + 7, v, 0, outlineLayer));
+        b.addLine(b.FreeLines, line(v + 7, v + 3, v, v + 3, 0, outlineLayer));
+        b.addLine(b.FreeLines, line(v, v, v, v + 9, 0, outlineLayer));
+        b.addLine(b.FreeLines, line(v + 2, v + 9, v + 2, v, 0, outlineLayer));
+    }
+    b.addLine(b.FreeLines, line(-50, 40, 150, 40, 0, outlineLayer));
+    b.addLine(b.FreeLines, line(60, 150, 60, -50, 0, outlineLayer));
     DrawOptions o;
     o.ShowVias = true;
 
@@ -329,6 +339,7 @@ TEST(Redraw, MarksAreThePaintersLinesUpToTheImageEdges) {
         BoardPainter p(painter, b, pcb, o);
         p.ClearSurface();
         p.DrawBoardFrame(kStyleBoardFrame);
+        p.DrawLayerLines(b.FreeLines, kStyleEtch, -1);
         for (const TNetPoint& net : b.NetList) {
             for (const TPinPoint& pin : b.pinsOf(net))
                 p.DrawPinMark(pin, kStylePinMark);

@@ -205,10 +205,13 @@ BoardPainter::PixelPair BoardPainter::DrawLine(const TLinePoint& e, int style,
     const int w = roundHalfEven(static_cast<double>(e.Width) * mMap.scale());
     mStyle.Width = (w < 1 || mStyle.Dotted) ? 1 : w;
     const QPoint b = mMap(e.X2, e.Y2);
-    applyPen();
     // A one-pixel line never paints its end pixel, so one without length paints nothing.
-    if (a != b || mStyle.Width > 1)
-        mPainter.drawLine(a, b);
+    if (a == b && mStyle.Width == 1)
+        return {a, b};
+    if ((a.x() == b.x() || a.y() == b.y()) && writeStraightLine(a, b))
+        return {a, b};
+    applyPen();
+    mPainter.drawLine(a, b);
     return {a, b};
 }
 
@@ -370,8 +373,41 @@ void BoardPainter::DrawPad(const TPinPoint& pin, int style) {
     }
 }
 
+bool BoardPainter::writesDirectly() const noexcept {
+    return mWriteDirect && mStyle.Width == 1 && !mStyle.Dotted && !mStyle.NotXor;
+}
+
+bool BoardPainter::writeStraightLine(QPoint a, QPoint b) noexcept {
+    if (!writesDirectly())
+        return false;
+    const TColor c = mStyle.PenColor;
+    const QRgb pixel = qRgb(static_cast<int>(c & 0xFFu), static_cast<int>((c >> 8) & 0xFFu),
+                            static_cast<int>((c >> 16) & 0xFFu));
+    // Whichever way it runs, the line covers the pixels from its smaller end up to, not
+    // including, its larger one.
+    if (a.y() == b.y()) {
+        const qsizetype y = a.y();
+        if (y < 0 || y >= mSurfaceHeight)
+            return true;
+        const qsizetype from = std::max<qsizetype>(0, std::min(a.x(), b.x()));
+        const qsizetype to = std::min<qsizetype>(mSurfaceWidth, std::max(a.x(), b.x()));
+        QRgb* const rowStart = mSurfacePixels + y * mSurfaceStride;
+        for (qsizetype x = from; x < to; ++x)
+            rowStart[x] = pixel;
+    } else {
+        const qsizetype x = a.x();
+        if (x < 0 || x >= mSurfaceWidth)
+            return true;
+        const qsizetype from = std::max<qsizetype>(0, std::min(a.y(), b.y()));
+        const qsizetype to = std::min<qsizetype>(mSurfaceHeight, std::max(a.y(), b.y()));
+        for (qsizetype y = from; y < to; ++y)
+            mSurfacePixels[y * mSurfaceStride + x] = pixel;
+    }
+    return true;
+}
+
 bool BoardPainter::writeMark(QPoint p, bool cross) noexcept {
-    if (!mMarksDirect || mStyle.Width != 1 || mStyle.Dotted || mStyle.NotXor)
+    if (!writesDirectly())
         return false;
     const TColor c = mStyle.PenColor;
     const QRgb pixel = qRgb(static_cast<int>(c & 0xFFu), static_cast<int>((c >> 8) & 0xFFu),
@@ -557,6 +593,7 @@ bool BoardPainter::redraw() {
         return false;
 
     DrawBoardFrame(kStyleBoardFrame);
+    mWriteDirect = mSurfacePixels != nullptr;
     DrawLayerLines(mBoard.FreeLines, kStyleEtch, -1);
     DrawCopperLines(mBoard.FreeLines, kStyleEtch);
     const NetLineIndex& index = mBoard.netLineIndex();
@@ -572,7 +609,6 @@ bool BoardPainter::redraw() {
     // Nets go in blocks: the pin and via lists of a block are walked first, side by side, and
     // then drawn net after net from what the walk found.
     constexpr std::size_t kNetBlock = 64;
-    mMarksDirect = mSurfacePixels != nullptr;
     const std::size_t nets = mBoard.NetList.size();
     for (std::size_t first = 0; first < nets; first += kNetBlock) {
         const std::size_t count = std::min(kNetBlock, nets - first);
@@ -610,13 +646,16 @@ bool BoardPainter::redraw() {
         }
     }
 
-    mMarksDirect = false;
-
-    if (mOptions.DrawNetDown && mOptions.DrawNet)
+    if (mOptions.DrawNetDown && mOptions.DrawNet) {
+        // The highlight may use the painter as it likes.
+        mWriteDirect = false;
         mOptions.DrawNet(*this);
+        mWriteDirect = mSurfacePixels != nullptr;
+    }
 
     for (Index i : mBoard.CompList.order())
         DrawComponent(i, kStyleComponent);
+    mWriteDirect = false;
     return true;
 }
 

@@ -134,10 +134,15 @@ private:
     std::vector<Index> mMergeScratch;
     void applyPen();
     void applyPenAndBrush();
-    /// Writes a pin's plus sign (cross false) or a via's cross in the style's pen colour straight
-    /// into the surface image: the very pixels the painter gives those two one-pixel lines,
-    /// clipped to the image. Returns false, writing nothing, when the marks must go through the
-    /// painter (not during the full redraw's walk, or not a solid one-pixel pen in copy mode).
+    /// During the full redraw, solid one-pixel lines in copy mode go straight into the surface
+    /// image (mSurfacePixels) as the very pixels the painter would give them, clipped to the
+    /// image, without a pen change. True when the current style allows it.
+    bool writesDirectly() const noexcept;
+    /// Writes a horizontal or vertical line of at least one pixel's length; false, writing
+    /// nothing, when it must go through the painter.
+    bool writeStraightLine(QPoint a, QPoint b) noexcept;
+    /// Writes a pin's plus sign (cross false) or a via's cross, the painter's two one-pixel
+    /// lines; false, writing nothing, when they must go through the painter.
     bool writeMark(QPoint p, bool cross) noexcept;
     void drawEllipseBetween(QPoint a, QPoint b);
     void drawText(const QString& text, QPoint centre, QPoint boxMin, QPoint boxMax);
@@ -165,8 +170,8 @@ private:
     qsizetype mSurfaceStride = 0; ///< pixels from one row to the next
     int mSurfaceWidth = 0;
     int mSurfaceHeight = 0;
-    /// Set while the full redraw walks the nets: marks then go straight into mSurfacePixels.
-    bool mMarksDirect = false;
+    /// Set during the full redraw (but not the held net's highlight): see writesDirectly().
+    bool mWriteDirect = false;
 
     /// The records of a run of nets' lists of one kind (pins or vias), in list order.
     struct ListWalk {
