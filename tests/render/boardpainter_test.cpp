@@ -3,6 +3,10 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 using namespace parvix;
@@ -291,6 +295,114 @@ TEST(Redraw, ViaCirclesNeedTheLayerNameAndViaMarksTheLayerRange) {
     DrawOptions noWires;
     noWires.ShowWires = false;
     EXPECT_EQ(colorAt(render(b, viewOf(1), noWires), 50, 50), kFrame);
+}
+
+TEST(Redraw, ThinLinesAndMarksAreThePaintersUpToTheImageEdges) {
+    // The full redraw may write thin straight lines and pin and via marks into an image itself;
+    // they must be the bytes the painter's one-pixel lines give, clipped at every edge, in every
+    // 32-bit format and between the via circles the painter draws.
+    ensureGuiApp();
+    Board b = squareBoard(2);
+    TPadStackInfo stack;
+    stack.FirstLayer = 1;
+    stack.LastLayer = 2;
+    stack.Diameters = {6, 6};
+    b.PadStackList.add("V", stack);
+    const Index pins = b.addNet("P");
+    const Index vias = b.addNet("V");
+    const float at[] = {-4, -3, -2, -1, 0, 1, 2, 3, 50, 97, 98, 99, 100, 101, 102, 103, 104};
+    for (const float x : at)
+        for (const float y : at) {
+            b.addPin(pinAt(pins, x, y, 1, 2));
+            TViaPoint v;
+            v.Net = vias;
+            v.X = x + 1;
+            v.Y = y;
+            v.PadStackIndex = 0;
+            b.addVia(v);
+        }
+    // Straight lines both ways round, up to and across the edges.
+    const Index outlineLayer = 2;
+    for (const float v : at) {
+        b.addLine(b.FreeLines, line(v, v, v + 7, v, 0, outlineLayer));
+        b.addLine(b.FreeLines, line(v + 7, v + 3, v, v + 3, 0, outlineLayer));
+        b.addLine(b.FreeLines, line(v, v, v, v + 9, 0, outlineLayer));
+        b.addLine(b.FreeLines, line(v + 2, v + 9, v + 2, v, 0, outlineLayer));
+    }
+    b.addLine(b.FreeLines, line(-50, 40, 150, 40, 0, outlineLayer));
+    b.addLine(b.FreeLines, line(60, 150, 60, -50, 0, outlineLayer));
+    DrawOptions o;
+    o.ShowVias = true;
+
+    const auto byThePainter = [&](QImage& im, const TPcb& pcb) {
+        QPainter painter(&im);
+        BoardPainter p(painter, b, pcb, o);
+        p.ClearSurface();
+        p.DrawBoardFrame(kStyleBoardFrame);
+        p.DrawLayerLines(b.FreeLines, kStyleEtch, -1);
+        for (const TNetPoint& net : b.NetList) {
+            for (const TPinPoint& pin : b.pinsOf(net))
+                p.DrawPinMark(pin, kStylePinMark);
+            for (const TViaPoint& via : b.viasOf(net)) {
+                p.DrawViaCircle(via, kStyleEtch, pcb.Layer);
+                p.DrawViaMark(via, kStyleViaMark);
+            }
+        }
+    };
+
+    for (const int layer : {1, 2})
+        for (const int blackWhite : {0, 1})
+            for (const bool lowlight : {false, true})
+                for (const QImage::Format format :
+                     {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
+                    TPcb pcb = viewOf(layer);
+                    pcb.BlackWhite = static_cast<std::uint8_t>(blackWhite);
+                    o.Lowlight = lowlight;
+                    const QSize size = fitView(pcb, b, QSize(100, 100));
+                    // Rows padded beyond the image's width, with guard rows above and below
+                    // that nothing may touch, as well as packed rows.
+                    const int stride = size.width() * 4 + 20;
+                    const int guardRows = 4;
+                    std::vector<uchar> padded(
+                        static_cast<std::size_t>(stride * (size.height() + 2 * guardRows)), 0xA5);
+                    const std::vector<uchar> untouched = padded;
+                    QImage direct(padded.data() + stride * guardRows, size.width(), size.height(),
+                                  stride, format);
+                    {
+                        QPainter painter(&direct);
+                        BoardPainter(painter, b, pcb, o).redraw();
+                    }
+                    for (std::size_t k = 0; k < padded.size(); ++k) {
+                        const std::size_t row = k / static_cast<std::size_t>(stride);
+                        const std::size_t column = k % static_cast<std::size_t>(stride);
+                        const bool inImage =
+                            row >= static_cast<std::size_t>(guardRows) &&
+                            row < static_cast<std::size_t>(guardRows + size.height()) &&
+                            column < static_cast<std::size_t>(size.width() * 4);
+                        if (!inImage && padded[k] != untouched[k]) {
+                            ADD_FAILURE() << "byte outside the image written: row " << row
+                                          << " column " << column;
+                            break;
+                        }
+                    }
+                    QImage packed(size, format);
+                    {
+                        QPainter painter(&packed);
+                        BoardPainter(painter, b, pcb, o).redraw();
+                    }
+                    QImage expected(size, format);
+                    byThePainter(expected, pcb);
+                    const std::string what = "layer " + std::to_string(layer) + " bw " +
+                                             std::to_string(blackWhite) + " lowlight " +
+                                             std::to_string(lowlight) + " format " +
+                                             std::to_string(static_cast<int>(format));
+                    EXPECT_EQ(direct, expected) << what;
+                    EXPECT_EQ(packed, expected) << what;
+                    if (layer == 1 && blackWhite == 0 && !lowlight) {
+                        EXPECT_EQ(colorAt(expected, 47, 50), kPinMark);  // the plus's left arm
+                        EXPECT_EQ(colorAt(expected, 48, 47), 0x000000u); // the cross's arm
+                    }
+                }
 }
 
 TEST(Redraw, GraphicLayersOfThePanelInTheirColours) {

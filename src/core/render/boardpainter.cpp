@@ -5,6 +5,7 @@
 #include "core/model/rounding.h"
 #include "core/model/text.h"
 
+#include <QImage>
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainterPath>
@@ -125,6 +126,23 @@ BoardPainter::BoardPainter(QPainter& painter, const Board& board, const TPcb& pc
     if (engine && engine->type() == QPaintEngine::Raster && !mPainter.hasClipping() &&
         mPainter.combinedTransform().isIdentity() && mPainter.device())
         mPainter.setClipRect(QRect(0, 0, mPainter.device()->width(), mPainter.device()->height()));
+    else
+        return;
+    // An image of 32-bit pixels so painted can also take the pin and via marks directly.
+    if (mPainter.device()->devType() != QInternal::Image || mPainter.opacity() != 1.0)
+        return;
+    const auto* image = static_cast<const QImage*>(mPainter.device());
+    const QImage::Format format = image->format();
+    if (image->devicePixelRatio() != 1.0 || image->depth() != 32 ||
+        (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
+         format != QImage::Format_ARGB32_Premultiplied))
+        return;
+    // The painter writes into the buffer the image held when painting began; constBits() names
+    // that buffer, where bits() could detach a copy the painter never sees.
+    mSurfacePixels = reinterpret_cast<QRgb*>(const_cast<uchar*>(image->constBits()));
+    mSurfaceStride = image->bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
+    mSurfaceWidth = image->width();
+    mSurfaceHeight = image->height();
 }
 
 BoardPainter::~BoardPainter() {
@@ -187,10 +205,13 @@ BoardPainter::PixelPair BoardPainter::DrawLine(const TLinePoint& e, int style,
     const int w = roundHalfEven(static_cast<double>(e.Width) * mMap.scale());
     mStyle.Width = (w < 1 || mStyle.Dotted) ? 1 : w;
     const QPoint b = mMap(e.X2, e.Y2);
-    applyPen();
     // A one-pixel line never paints its end pixel, so one without length paints nothing.
-    if (a != b || mStyle.Width > 1)
-        mPainter.drawLine(a, b);
+    if (a == b && mStyle.Width == 1)
+        return {a, b};
+    if ((a.x() == b.x() || a.y() == b.y()) && writeStraightLine(a, b))
+        return {a, b};
+    applyPen();
+    mPainter.drawLine(a, b);
     return {a, b};
 }
 
@@ -352,9 +373,85 @@ void BoardPainter::DrawPad(const TPinPoint& pin, int style) {
     }
 }
 
+bool BoardPainter::writesDirectly() const noexcept {
+    return mWriteDirect && mStyle.Width == 1 && !mStyle.Dotted && !mStyle.NotXor;
+}
+
+bool BoardPainter::writeStraightLine(QPoint a, QPoint b) noexcept {
+    if (!writesDirectly())
+        return false;
+    const TColor c = mStyle.PenColor;
+    const QRgb pixel = qRgb(static_cast<int>(c & 0xFFu), static_cast<int>((c >> 8) & 0xFFu),
+                            static_cast<int>((c >> 16) & 0xFFu));
+    // Whichever way it runs, the line covers the pixels from its smaller end up to, not
+    // including, its larger one.
+    if (a.y() == b.y()) {
+        const qsizetype y = a.y();
+        if (y < 0 || y >= mSurfaceHeight)
+            return true;
+        const qsizetype from = std::max<qsizetype>(0, std::min(a.x(), b.x()));
+        const qsizetype to = std::min<qsizetype>(mSurfaceWidth, std::max(a.x(), b.x()));
+        QRgb* const rowStart = mSurfacePixels + y * mSurfaceStride;
+        for (qsizetype x = from; x < to; ++x)
+            rowStart[x] = pixel;
+    } else {
+        const qsizetype x = a.x();
+        if (x < 0 || x >= mSurfaceWidth)
+            return true;
+        const qsizetype from = std::max<qsizetype>(0, std::min(a.y(), b.y()));
+        const qsizetype to = std::min<qsizetype>(mSurfaceHeight, std::max(a.y(), b.y()));
+        for (qsizetype y = from; y < to; ++y)
+            mSurfacePixels[y * mSurfaceStride + x] = pixel;
+    }
+    return true;
+}
+
+bool BoardPainter::writeMark(QPoint p, bool cross) noexcept {
+    if (!writesDirectly())
+        return false;
+    const TColor c = mStyle.PenColor;
+    const QRgb pixel = qRgb(static_cast<int>(c & 0xFFu), static_cast<int>((c >> 8) & 0xFFu),
+                            static_cast<int>((c >> 16) & 0xFFu));
+    const qsizetype x = p.x();
+    const qsizetype y = p.y();
+    // Both one-pixel lines leave out their end pixel: each covers the three pixels before the
+    // centre, the centre and the two after it, except the cross's second line, which runs
+    // upwards from three rows below the centre to the row two above.
+    if (x >= 3 && y >= 3 && x + 2 < mSurfaceWidth && y + 3 < mSurfaceHeight) {
+        QRgb* const centre = mSurfacePixels + y * mSurfaceStride + x;
+        const qsizetype row = mSurfaceStride;
+        for (qsizetype d = -3; d < 3; ++d) {
+            if (cross) {
+                centre[d * row + d] = pixel;
+                centre[-d * row + d] = pixel;
+            } else {
+                centre[d] = pixel;
+                centre[d * row] = pixel;
+            }
+        }
+        return true;
+    }
+    const auto put = [&](qsizetype px, qsizetype py) {
+        if (px >= 0 && py >= 0 && px < mSurfaceWidth && py < mSurfaceHeight)
+            mSurfacePixels[py * mSurfaceStride + px] = pixel;
+    };
+    for (qsizetype d = -3; d < 3; ++d) {
+        if (cross) {
+            put(x + d, y + d);
+            put(x + d, y - d);
+        } else {
+            put(x + d, y);
+            put(x, y + d);
+        }
+    }
+    return true;
+}
+
 void BoardPainter::DrawPinMark(const TPinPoint& pin, int style) {
     const QPoint p = mMap(pin.X, pin.Y);
     SetDrawStyle(style, 0);
+    if (writeMark(p, false))
+        return;
     applyPen();
     mPainter.drawLine(p.x() - 3, p.y(), p.x() + 3, p.y());
     mPainter.drawLine(p.x(), p.y() - 3, p.x(), p.y() + 3);
@@ -363,6 +460,8 @@ void BoardPainter::DrawPinMark(const TPinPoint& pin, int style) {
 void BoardPainter::DrawViaMark(const TViaPoint& via, int style) {
     const QPoint p = mMap(via.X, via.Y);
     SetDrawStyle(style, 0);
+    if (writeMark(p, true))
+        return;
     applyPen();
     mPainter.drawLine(p.x() - 3, p.y() - 3, p.x() + 3, p.y() + 3);
     mPainter.drawLine(p.x() - 3, p.y() + 3, p.x() + 3, p.y() - 3);
@@ -494,6 +593,7 @@ bool BoardPainter::redraw() {
         return false;
 
     DrawBoardFrame(kStyleBoardFrame);
+    mWriteDirect = mSurfacePixels != nullptr;
     DrawLayerLines(mBoard.FreeLines, kStyleEtch, -1);
     DrawCopperLines(mBoard.FreeLines, kStyleEtch);
     const NetLineIndex& index = mBoard.netLineIndex();
@@ -546,11 +646,16 @@ bool BoardPainter::redraw() {
         }
     }
 
-    if (mOptions.DrawNetDown && mOptions.DrawNet)
+    if (mOptions.DrawNetDown && mOptions.DrawNet) {
+        // The highlight may use the painter as it likes.
+        mWriteDirect = false;
         mOptions.DrawNet(*this);
+        mWriteDirect = mSurfacePixels != nullptr;
+    }
 
     for (Index i : mBoard.CompList.order())
         DrawComponent(i, kStyleComponent);
+    mWriteDirect = false;
     return true;
 }
 

@@ -134,6 +134,16 @@ private:
     std::vector<Index> mMergeScratch;
     void applyPen();
     void applyPenAndBrush();
+    /// During the full redraw, solid one-pixel lines in copy mode go straight into the surface
+    /// image (mSurfacePixels) as the very pixels the painter would give them, clipped to the
+    /// image, without a pen change. True when the current style allows it.
+    bool writesDirectly() const noexcept;
+    /// Writes a horizontal or vertical line of at least one pixel's length; false, writing
+    /// nothing, when it must go through the painter.
+    bool writeStraightLine(QPoint a, QPoint b) noexcept;
+    /// Writes a pin's plus sign (cross false) or a via's cross, the painter's two one-pixel
+    /// lines; false, writing nothing, when they must go through the painter.
+    bool writeMark(QPoint p, bool cross) noexcept;
     void drawEllipseBetween(QPoint a, QPoint b);
     void drawText(const QString& text, QPoint centre, QPoint boxMin, QPoint boxMax);
     int textWidth(const QString& text, int size);
@@ -152,6 +162,16 @@ private:
     std::optional<PenBrush> mBrushApplied;
     std::array<std::unique_ptr<QFontMetrics>, 21> mMetrics;
     QPainterPath mArcPath;
+
+    /// The surface image's pixels (32 bits each, row after row) when the painter writes its
+    /// thin lines unchanged into them: an image on the raster engine, clipped to the whole image
+    /// by this painter, untransformed and opaque. Null otherwise.
+    QRgb* mSurfacePixels = nullptr;
+    qsizetype mSurfaceStride = 0; ///< pixels from one row to the next
+    int mSurfaceWidth = 0;
+    int mSurfaceHeight = 0;
+    /// Set during the full redraw (but not the held net's highlight): see writesDirectly().
+    bool mWriteDirect = false;
 
     /// The records of a run of nets' lists of one kind (pins or vias), in list order.
     struct ListWalk {
