@@ -37,17 +37,10 @@ TBomNeuSelectForm::TBomNeuSelectForm(QWidget* parent)
     // An entry counts as clicked when it is selected, or clicked again while selected. The current
     // row alone does not count: a list given the keyboard focus makes its first row current
     // without selecting it.
-    const auto listClicked = [this](QListWidget* list, void (ChoiceModel::*click)(int)) {
-        const QList<QListWidgetItem*> selected = list->selectedItems();
-        if (!mModel || selected.isEmpty())
-            return;
-        (mModel->*click)(list->row(selected.front()));
-        pollModel();
-    };
-    for (auto [list, click] : {std::pair{BListBox, &ChoiceModel::BListBoxClick},
-                               std::pair{NListBox, &ChoiceModel::NListBoxClick}}) {
-        connect(list, &QListWidget::itemSelectionChanged, this, [=] { listClicked(list, click); });
-        connect(list, &QListWidget::itemClicked, this, [=] { listClicked(list, click); });
+    for (QListWidget* list : {BListBox, NListBox}) {
+        connect(list, &QListWidget::itemSelectionChanged, this,
+                [this, list] { listClicked(list); });
+        connect(list, &QListWidget::itemClicked, this, [this, list] { listClicked(list); });
         // Headers are long: their hints stay up long enough to be read.
         list->setToolTipDuration(30000);
     }
@@ -63,6 +56,18 @@ TBomNeuSelectForm::TBomNeuSelectForm(QWidget* parent)
             pollModel();
         }
     });
+}
+
+void TBomNeuSelectForm::listClicked(QListWidget* list) {
+    const QList<QListWidgetItem*> selected = list->selectedItems();
+    if (!mModel || selected.isEmpty())
+        return;
+    const int row = list->row(selected.front());
+    if (list == BListBox)
+        mModel->BListBoxClick(row);
+    else
+        mModel->NListBoxClick(row);
+    pollModel();
 }
 
 void TBomNeuSelectForm::showHints() {

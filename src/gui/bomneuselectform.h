@@ -27,6 +27,8 @@ public:
     QPushButton* BNZip_Cancel = nullptr;
 
 private:
+    /// Passes the selected entry of a list on to the model as a click.
+    void listClicked(QListWidget* list);
     void pollModel();
     void showHints();
 
