@@ -54,6 +54,12 @@ inline void prefetch(const void* p) noexcept {
 #endif
 }
 
+/// The image pixel of a 0x00BBGGRR colour.
+QRgb pixelOf(TColor c) noexcept {
+    return qRgb(static_cast<int>(c & 0xFFu), static_cast<int>((c >> 8) & 0xFFu),
+                static_cast<int>((c >> 16) & 0xFFu));
+}
+
 } // namespace
 
 template <class Record>
@@ -380,9 +386,7 @@ bool BoardPainter::writesDirectly() const noexcept {
 bool BoardPainter::writeStraightLine(QPoint a, QPoint b) noexcept {
     if (!writesDirectly())
         return false;
-    const TColor c = mStyle.PenColor;
-    const QRgb pixel = qRgb(static_cast<int>(c & 0xFFu), static_cast<int>((c >> 8) & 0xFFu),
-                            static_cast<int>((c >> 16) & 0xFFu));
+    const QRgb pixel = pixelOf(mStyle.PenColor);
     // Whichever way it runs, the line covers the pixels from its smaller end up to, not
     // including, its larger one.
     if (a.y() == b.y()) {
@@ -409,9 +413,7 @@ bool BoardPainter::writeStraightLine(QPoint a, QPoint b) noexcept {
 bool BoardPainter::writeMark(QPoint p, bool cross) noexcept {
     if (!writesDirectly())
         return false;
-    const TColor c = mStyle.PenColor;
-    const QRgb pixel = qRgb(static_cast<int>(c & 0xFFu), static_cast<int>((c >> 8) & 0xFFu),
-                            static_cast<int>((c >> 16) & 0xFFu));
+    const QRgb pixel = pixelOf(mStyle.PenColor);
     const qsizetype x = p.x();
     const qsizetype y = p.y();
     // Both one-pixel lines leave out their end pixel: each covers the three pixels before the
