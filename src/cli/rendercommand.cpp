@@ -16,6 +16,9 @@
 #include <QSaveFile>
 #include <QSvgGenerator>
 
+#include <algorithm>
+#include <iterator>
+
 namespace parvix::cli {
 
 const char* const kRenderUsage =
@@ -104,6 +107,19 @@ void drawOn(QPaintDevice& device, const Board& board, const TPcb& pcb, const Dra
     painter.end();
 }
 
+/// The options without a value: each sets one setting.
+struct Switch {
+    const char* name;
+    bool RenderArgs::*member;
+    bool value;
+};
+constexpr Switch kSwitches[] = {
+    {"--bw", &RenderArgs::blackWhite, true},    {"--no-flip", &RenderArgs::noFlip, true},
+    {"--no-pins", &RenderArgs::pins, false},    {"--pads", &RenderArgs::pads, true},
+    {"--vias", &RenderArgs::vias, true},        {"--no-wires", &RenderArgs::wires, false},
+    {"--desig", &RenderArgs::desig, true},      {"--values", &RenderArgs::values, true},
+    {"--lowlight", &RenderArgs::lowlight, true}};
+
 } // namespace
 
 RenderArgs parseRenderArgs(const QStringList& args) {
@@ -138,24 +154,11 @@ RenderArgs parseRenderArgs(const QStringList& args) {
                     ("--size wants WxH, for example 1000x700, not \"" + v + "\"").toStdString());
             r.windowSize =
                 QSize(intValue(a, m.captured(1), 1, 100000), intValue(a, m.captured(2), 1, 100000));
-        } else if (a == "--bw") {
-            r.blackWhite = true;
-        } else if (a == "--no-flip") {
-            r.noFlip = true;
-        } else if (a == "--no-pins") {
-            r.pins = false;
-        } else if (a == "--pads") {
-            r.pads = true;
-        } else if (a == "--vias") {
-            r.vias = true;
-        } else if (a == "--no-wires") {
-            r.wires = false;
-        } else if (a == "--desig") {
-            r.desig = true;
-        } else if (a == "--values") {
-            r.values = true;
-        } else if (a == "--lowlight") {
-            r.lowlight = true;
+        } else if (const auto flag =
+                       std::find_if(std::begin(kSwitches), std::end(kSwitches),
+                                    [&](const Switch& sw) { return a == QLatin1String(sw.name); });
+                   flag != std::end(kSwitches)) {
+            r.*(flag->member) = flag->value;
         } else if (a == "--show-layer") {
             r.showLayers << value();
         } else if (a == "-o") {

@@ -267,18 +267,9 @@ TEST(Redraw, ShieldPartsHaveNoPads) {
 TEST(Redraw, ViaCirclesNeedTheLayerNameAndViaMarksTheLayerRange) {
     Board b = squareBoard(2);
     b.LayerCount = 6; // more copper layers than names
-    TPadStackInfo stack;
-    stack.FirstLayer = 1;
-    stack.LastLayer = 4;
-    stack.Diameters = {10, 10};
-    b.PadStackList.add("V", stack);
+    b.PadStackList.add("V", padStack(1, 4, {10, 10}));
     const Index net = b.addNet("N");
-    TViaPoint v;
-    v.Net = net;
-    v.X = 50;
-    v.Y = 50;
-    v.PadStackIndex = 0;
-    b.addVia(v);
+    b.addVia(viaAt(net, 50, 50));
 
     DrawOptions o;
     o.ShowVias = true;
@@ -303,23 +294,14 @@ TEST(Redraw, ThinLinesAndMarksAreThePaintersUpToTheImageEdges) {
     // 32-bit format and between the via circles the painter draws.
     ensureGuiApp();
     Board b = squareBoard(2);
-    TPadStackInfo stack;
-    stack.FirstLayer = 1;
-    stack.LastLayer = 2;
-    stack.Diameters = {6, 6};
-    b.PadStackList.add("V", stack);
+    b.PadStackList.add("V", padStack(1, 2, {6, 6}));
     const Index pins = b.addNet("P");
     const Index vias = b.addNet("V");
     const float at[] = {-4, -3, -2, -1, 0, 1, 2, 3, 50, 97, 98, 99, 100, 101, 102, 103, 104};
     for (const float x : at)
         for (const float y : at) {
             b.addPin(pinAt(pins, x, y, 1, 2));
-            TViaPoint v;
-            v.Net = vias;
-            v.X = x + 1;
-            v.Y = y;
-            v.PadStackIndex = 0;
-            b.addVia(v);
+            b.addVia(viaAt(vias, x + 1, y));
         }
     // Straight lines both ways round, up to and across the edges.
     const Index outlineLayer = 2;

@@ -74,17 +74,8 @@ TEST(RenderArgs, MistakesAreUsageErrors) {
 Board sampleBoard() {
     Board b = squareBoard(4);
     const Index net = b.addNet("N");
-    TPadStackInfo stack;
-    stack.FirstLayer = 1;
-    stack.LastLayer = 4;
-    stack.Diameters = {8, 8, 8, 8};
-    b.PadStackList.add("V", stack);
-    TViaPoint v;
-    v.Net = net;
-    v.X = 30;
-    v.Y = 30;
-    v.PadStackIndex = 0;
-    b.addVia(v);
+    b.PadStackList.add("V", padStack(1, 4, {8, 8, 8, 8}));
+    b.addVia(viaAt(net, 30, 30));
     for (int layer = 1; layer <= 4; ++layer)
         b.addLine(b.NetList[0].Lines, line(10, 10.0f * layer, 90, 10.0f * layer, 2, layer - 1));
     b.addLine(b.NetList[0].Lines, arc(50, 50, 20, 70, 50, 50, 70, true, 0));

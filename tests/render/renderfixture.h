@@ -16,6 +16,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace parvix::test {
@@ -60,6 +61,24 @@ inline TLinePoint line(float x1, float y1, float x2, float y2, float width, Inde
     e.Width = width;
     e.LayerIndex = layer;
     return e;
+}
+
+/// A pad stack spanning copper layers first..last with these pad diameters.
+inline TPadStackInfo padStack(int first, int last, std::vector<float> diameters) {
+    TPadStackInfo stack;
+    stack.FirstLayer = first;
+    stack.LastLayer = last;
+    stack.Diameters = std::move(diameters);
+    return stack;
+}
+
+inline TViaPoint viaAt(Index net, float x, float y, Index padStack = 0) {
+    TViaPoint v;
+    v.Net = net;
+    v.X = x;
+    v.Y = y;
+    v.PadStackIndex = padStack;
+    return v;
 }
 
 inline TLinePoint arc(float cx, float cy, float r, float x1, float y1, float x2, float y2,

@@ -16,12 +16,29 @@ QString describe(zip_error_t* error) {
     return QString::fromLocal8Bit(zip_error_strerror(error));
 }
 
+/// A libzip error record of our own, finished however its scope is left.
+class ZipError {
+public:
+    /// The error of a libzip code, as libzip fills it in (with errno where the code is a
+    /// system error).
+    explicit ZipError(int zipCode) { zip_error_init_with_code(&mError, zipCode); }
+    /// A copy of another error's codes.
+    explicit ZipError(const zip_error_t* other) {
+        zip_error_init(&mError);
+        zip_error_set(&mError, zip_error_code_zip(other), zip_error_code_system(other));
+    }
+    ~ZipError() { zip_error_fini(&mError); }
+    ZipError(const ZipError&) = delete;
+    ZipError& operator=(const ZipError&) = delete;
+    zip_error_t* get() { return &mError; }
+
+private:
+    zip_error_t mError;
+};
+
 QString describeCode(int code) {
-    zip_error_t error;
-    zip_error_init_with_code(&error, code);
-    QString text = describe(&error);
-    zip_error_fini(&error);
-    return text;
+    ZipError error(code);
+    return describe(error.get());
 }
 
 /// Why an archive cannot be opened, in the user's words.
@@ -191,17 +208,9 @@ QByteArray Archive::extractOnce(std::int64_t index) {
     MemberFile file(
         zip_fopen_index_encrypted(z, at, 0, mPassword.isEmpty() ? nullptr : mPassword.constData()));
     if (!file.get()) {
-        zip_error_t error;
-        zip_error_init(&error);
-        zip_error_set(&error, zip_error_code_zip(zip_get_error(z)),
-                      zip_error_code_system(zip_get_error(z)));
+        ZipError error(zip_get_error(z));
         zip_error_clear(z);
-        try {
-            readFailure(&error);
-        } catch (...) {
-            zip_error_fini(&error);
-            throw;
-        }
+        readFailure(error.get());
     }
 
     // Read straight into the result. With a known size the buffer has exactly that size and one
@@ -240,14 +249,8 @@ QByteArray Archive::extractOnce(std::int64_t index) {
         fail(index, QStringLiteral("archive is damaged (the member ends early)"));
     data.resize(static_cast<qsizetype>(filled));
     if (const int code = file.close(); code != ZIP_ER_OK) {
-        zip_error_t error;
-        zip_error_init_with_code(&error, code);
-        try {
-            readFailure(&error);
-        } catch (...) {
-            zip_error_fini(&error);
-            throw;
-        }
+        ZipError error(code);
+        readFailure(error.get());
     }
     return data;
 }
