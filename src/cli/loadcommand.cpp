@@ -10,12 +10,6 @@
 
 namespace parvix::cli {
 
-QString optionValue(const QStringList& args, qsizetype& i) {
-    if (i + 1 >= args.size())
-        throw UsageError(("missing value for " + args[i]).toStdString());
-    return args[++i];
-}
-
 LoadFlags takeLoadFlags(QStringList& args) {
     LoadFlags f;
     QStringList rest;

@@ -5,17 +5,11 @@
 
 #include "cliinteraction.h"
 #include "core/load/loadsequence.h"
+#include "usage.h"
 
 #include <QStringList>
 
-#include <stdexcept>
-
 namespace parvix::cli {
-
-class UsageError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 struct LoadFlags {
     QString path;
@@ -25,9 +19,6 @@ struct LoadFlags {
     bool hideValues = false;
     bool extendedArea = false;
 };
-
-/// The value after option args[i] (advancing i); a UsageError when it is missing.
-QString optionValue(const QStringList& args, qsizetype& i);
 
 /// Takes the load's own options out of `args` (PATH, --neutral, --bom, --password-file,
 /// --hide-values, --extended-area) and leaves the rest for the command.

@@ -249,10 +249,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "error: %s\n", e.what());
         printUsage(stderr);
         return 2;
-    } catch (const cli::RenderUsageError& e) {
-        std::fprintf(stderr, "error: %s\n", e.what());
-        printUsage(stderr);
-        return 2;
     } catch (const Error& e) {
         std::fprintf(stderr, "error: %s\n",
                      QString(e.message())

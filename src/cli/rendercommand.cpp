@@ -126,11 +126,7 @@ RenderArgs parseRenderArgs(const QStringList& args) {
     RenderArgs r;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
-        auto value = [&]() -> QString {
-            if (i + 1 >= args.size())
-                throw RenderUsageError(("missing value for " + a).toStdString());
-            return args[++i];
-        };
+        auto value = [&] { return optionValue(args, i); };
         if (a == "--layer") {
             r.layer = intValue(a, value(), 1, 999);
         } else if (a == "--rotation") {

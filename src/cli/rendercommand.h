@@ -12,6 +12,7 @@
 /// the additional-layers panel active with its default ticks.
 
 #include "core/model/board.h"
+#include "usage.h"
 
 #include <QSize>
 #include <QString>
@@ -19,15 +20,11 @@
 
 #include <cstdint>
 #include <optional>
-#include <stdexcept>
 
 namespace parvix::cli {
 
-/// Wrong use of the command line: the message says what, the usage text follows it.
-class RenderUsageError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
+/// Wrong use of the render command's options.
+using RenderUsageError = UsageError;
 
 enum class RenderFormat { Png, Pdf, Svg };
 

@@ -521,9 +521,7 @@ void TMainForm::createLayerPanel() {
                 if (!chosen.isValid())
                     return;
                 mLastLayerColor = chosen;
-                board.LayerList[layer].Color = static_cast<std::uint32_t>(chosen.red()) |
-                                               (static_cast<std::uint32_t>(chosen.green()) << 8) |
-                                               (static_cast<std::uint32_t>(chosen.blue()) << 16);
+                board.LayerList[layer].Color = tColorOf(chosen);
                 fillLayerPanel();
                 if (ShowDirectly->isChecked())
                     redrawCommand();
@@ -806,8 +804,7 @@ void TMainForm::fillLayerPanel() {
         item->setCheckState(info.Shown ? Qt::Checked : Qt::Unchecked);
         item->setData(Qt::UserRole, entry.Layer);
         QPixmap swatch(10, 10);
-        swatch.fill(QColor(int(info.Color & 0xFF), int((info.Color >> 8) & 0xFF),
-                           int((info.Color >> 16) & 0xFF)));
+        swatch.fill(qColorOf(info.Color));
         item->setIcon(QIcon(swatch));
     }
 }

@@ -1,6 +1,7 @@
 #include "archive.h"
 
 #include "../errors.h"
+#include "../load/interaction.h"
 
 #include <QFile>
 
@@ -168,9 +169,6 @@ QByteArray Archive::extractOnce(std::int64_t index) {
     const bool encrypted =
         (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
     const bool sizeKnown = st.valid & ZIP_STAT_SIZE;
-    const QString tooBig = QStringLiteral("the member holds more than %1 bytes, the most one "
-                                          "extraction may take")
-                               .arg(mMaxMemberBytes);
     if (sizeKnown && st.size > static_cast<zip_uint64_t>(mMaxMemberBytes))
         fail(index, QStringLiteral("the member holds %1 bytes, more than the %2 bytes one "
                                    "extraction may take")
@@ -235,7 +233,9 @@ QByteArray Archive::extractOnce(std::int64_t index) {
             if (sizeKnown)
                 fail(index, QStringLiteral("archive is damaged (the member holds more bytes "
                                            "than its directory entry says)"));
-            fail(index, tooBig);
+            fail(index, QStringLiteral("the member holds more than %1 bytes, the most one "
+                                       "extraction may take")
+                            .arg(mMaxMemberBytes));
         }
         const zip_int64_t n = zip_fread(file.get(), data.data() + filled,
                                         static_cast<zip_uint64_t>(data.size() - filled));
@@ -253,6 +253,18 @@ QByteArray Archive::extractOnce(std::int64_t index) {
         readFailure(error.get());
     }
     return data;
+}
+
+QByteArray extractAsking(Archive& archive, std::int64_t index, Interaction& ui,
+                         ArchiveSettings& settings) {
+    std::optional<QByteArray> typed;
+    QByteArray bytes = archive.extract(index, [&]() {
+        typed = ui.askArchivePassword(archive.path());
+        return typed;
+    });
+    if (typed)
+        settings.password = *typed;
+    return bytes;
 }
 
 } // namespace parvix

@@ -46,9 +46,6 @@ public:
     std::optional<std::int64_t> find(const QString& name,
                                      Qt::CaseSensitivity cs = Qt::CaseSensitive) const;
 
-    /// Replaces the password tried on encrypted members.
-    void setPassword(const QByteArray& password) { mPassword = password; }
-
     /// The whole content of one member. It counts as read only when the read reached its end
     /// without an error, so a wrong password or a damaged member never yields bytes. Throws
     /// WrongPasswordError when the password does not fit (after asking `prompt`, when given,
@@ -70,5 +67,12 @@ private:
     std::unique_ptr<zip, Closer> mZip;
     std::vector<QString> mNames;
 };
+
+class Interaction;
+
+/// Extracts a member, asking the user for another password while the one in use does not fit;
+/// the password that fitted serves the rest of the load through `settings`.
+QByteArray extractAsking(Archive& archive, std::int64_t index, Interaction& ui,
+                         ArchiveSettings& settings);
 
 } // namespace parvix

@@ -55,7 +55,6 @@ tstreams tstreams::Create(const QString& path, Interaction& ui, ArchiveSettings&
     }
 
     ChoiceModel& m = s.mChoice;
-    m.reset();
     if (isArchivePath(chosen))
         s.listArchive(chosen);
     else
@@ -153,14 +152,7 @@ void tstreams::listArchive(const QString& chosenFile) {
 }
 
 QByteArray tstreams::extract(std::int64_t index) {
-    std::optional<QByteArray> typed;
-    QByteArray bytes = mArchive->extract(index, [&]() {
-        typed = mUi->askArchivePassword(mArchive->path());
-        return typed;
-    });
-    if (typed)
-        mSettings->password = *typed;
-    return bytes;
+    return extractAsking(*mArchive, index, *mUi, *mSettings);
 }
 
 ByteStream& tstreams::openNeutralStream() {

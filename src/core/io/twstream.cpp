@@ -78,14 +78,7 @@ twstream twstream::Create(const QString& container, const QString& kind, const Q
         return w;
     }
     w.mName = archive->memberNames()[static_cast<std::size_t>(*index)];
-    std::optional<QByteArray> typed;
-    QByteArray bytes = archive->extract(*index, [&]() {
-        typed = ui.askArchivePassword(container);
-        return typed;
-    });
-    if (typed)
-        settings.password = *typed;
-    w.mStream = std::make_unique<MemoryStream>(std::move(bytes));
+    w.mStream = std::make_unique<MemoryStream>(extractAsking(*archive, *index, ui, settings));
     return w;
 }
 

@@ -1,6 +1,7 @@
 #include "loadsequence.h"
 
 #include "../errors.h"
+#include "../io/inputnames.h"
 #include "../io/tstreams.h"
 #include "../io/twstream.h"
 #include "../parsers/componentreaders.h"
@@ -84,7 +85,7 @@ LoadResult GlobFileOpen(Board& board, const QString& path, Interaction& ui, Load
         if (!board.WiringMatched)
             ui.information(kNoWiringWarning);
 
-        if (startsWithText(fromQString(board.NeuFileName), "pins")) {
+        if (isPinsName(board.NeuFileName)) {
             twstream symbols = twstream::Create(board.NeuContainerPath, QStringLiteral("Comp"),
                                                 board.NeuFileName, ui, archive);
             if (symbols.Stream())

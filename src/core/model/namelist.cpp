@@ -121,12 +121,8 @@ const std::vector<Index>& NetNameIndex::sortedNets() const {
         // each name again at every comparison. Keys are unique ignoring case, so it is total.
         std::vector<std::pair<std::string, Index>> entries;
         entries.reserve(mMap.size());
-        mMap.forEach([&](const std::string& key, Index net) {
-            std::string folded(key);
-            for (char& c : folded)
-                c = foldByte(c);
-            entries.emplace_back(std::move(folded), net);
-        });
+        mMap.forEach(
+            [&](const std::string& key, Index net) { entries.emplace_back(foldCase(key), net); });
         std::sort(entries.begin(), entries.end(),
                   [](const auto& a, const auto& b) { return a.first < b.first; });
         mSorted.clear();

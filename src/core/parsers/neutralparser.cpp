@@ -4,6 +4,7 @@
 #include "../io/linereader.h"
 #include "../io/table.h"
 #include "../load/interaction.h"
+#include "previousname.h"
 
 #include <QFileInfo>
 
@@ -46,28 +47,6 @@ namespace {
 
 const QString kValuesQuestion =
     QStringLiteral("Component values and part numbers are most probably not valid. Show them?");
-
-/// Net positions by name; a new name appends a net. Rows come grouped by net, so the name of the
-/// previous row is tried first.
-class NetLookup {
-public:
-    explicit NetLookup(Board& board) : mBoard(board) {}
-    Index operator()(std::string_view name) {
-        if (mLast != kNone && name == mLastName)
-            return mLast;
-        Index net = mBoard.findNet(name);
-        if (net == kNone)
-            net = mBoard.addNet(std::string(name));
-        mLast = net;
-        mLastName.assign(name);
-        return net;
-    }
-
-private:
-    Board& mBoard;
-    Index mLast = kNone;
-    std::string mLastName;
-};
 
 class BusyGuard {
 public:
@@ -115,9 +94,15 @@ void parseNeutral(Board& board, const NeutralInput& input, Interaction& ui) {
     const bool hasSymRotate = columns.present(kNeuSymRotate);
     const bool hasSymMirror = columns.present(kNeuSymMirror);
     std::string pinName;
-    NetLookup netFor(board);
-    Index lastPadStack = kNone;
-    std::string lastPadStackName;
+    PreviousName previousNet;
+    PreviousName previousPadStack;
+    // A new name appends a net.
+    const auto netFor = [&](std::string_view name) {
+        return previousNet.find(name, [&](std::string_view n) {
+            const Index net = board.findNet(n);
+            return net != kNone ? net : board.addNet(std::string(n));
+        });
+    };
 
     do {
         const std::string_view line = reader.ReadLineView();
@@ -134,16 +119,11 @@ void parseNeutral(Board& board, const NeutralInput& input, Interaction& ui) {
             via.X = rec.single(kNeuViaX);
             via.Y = rec.single(kNeuViaY);
             const std::string_view netName = rec.field(kNeuNetName);
-            if (lastPadStack != kNone && padStack == lastPadStackName) {
-                via.PadStackIndex = lastPadStack;
-            } else {
-                via.PadStackIndex = board.PadStackList.indexOf(padStack);
-                if (via.PadStackIndex == kNone)
-                    via.PadStackIndex =
-                        board.PadStackList.add(std::string(padStack), TPadStackInfo{});
-                lastPadStack = via.PadStackIndex;
-                lastPadStackName.assign(padStack);
-            }
+            via.PadStackIndex = previousPadStack.find(padStack, [&](std::string_view name) {
+                const Index stack = board.PadStackList.indexOf(name);
+                return stack != kNone ? stack
+                                      : board.PadStackList.add(std::string(name), TPadStackInfo{});
+            });
             via.Net = netFor(netName);
             board.addVia(via);
         }

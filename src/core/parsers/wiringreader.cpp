@@ -5,6 +5,7 @@
 #include "../io/table.h"
 #include "../load/interaction.h"
 #include "extracttable.h"
+#include "previousname.h"
 
 #include <QFileInfo>
 
@@ -176,8 +177,7 @@ void parseWIR(Board& board, const TableInput& input, Interaction& ui,
     std::string key;
     Index lastLayer = kNone;
     std::string lastClass, lastSubclass;
-    Index lastNet = kNone;
-    std::string lastNetName;
+    PreviousName previousNet;
     long long counted = 0;
     LineSplitter splitter(*input.stream);
     splitter.forEachLine([&](std::string_view line, int lineNumber) {
@@ -275,16 +275,10 @@ void parseWIR(Board& board, const TableInput& input, Interaction& ui,
 
         // Etch rows come grouped by net: try the net of the previous row first.
         const std::string_view netName = rec.fieldOr(kNetName);
-        Index net = kNone;
-        if (!netName.empty()) {
-            if (lastNet != kNone && netName == lastNetName) {
-                net = lastNet;
-            } else {
-                net = board.findNet(netName);
-                lastNet = net;
-                lastNetName.assign(netName);
-            }
-        }
+        const Index net =
+            netName.empty()
+                ? kNone
+                : previousNet.find(netName, [&](std::string_view n) { return board.findNet(n); });
         if (net != kNone)
             board.addLine(board.NetList[static_cast<std::size_t>(net)].Lines, element);
         else

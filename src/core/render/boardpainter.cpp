@@ -505,10 +505,17 @@ void BoardPainter::ClearSurface() {
 
 // --- components ---
 
+const QFont& BoardPainter::fontAt(int size) {
+    auto& slot = mFonts.at(static_cast<std::size_t>(size));
+    if (!slot)
+        slot = componentFont(size, mFontDpi);
+    return *slot;
+}
+
 const QFontMetrics& BoardPainter::metricsAt(int size) {
     auto& slot = mMetrics.at(static_cast<std::size_t>(size));
     if (!slot)
-        slot = std::make_unique<QFontMetrics>(componentFont(size, mFontDpi), mPainter.device());
+        slot = std::make_unique<QFontMetrics>(fontAt(size), mPainter.device());
     return *slot;
 }
 
@@ -570,7 +577,7 @@ void BoardPainter::drawText(const QString& text, QPoint centre, QPoint lo, QPoin
     const QFontMetrics& fm = metricsAt(size);
     const int w = fm.horizontalAdvance(text);
     const int h = fm.height();
-    mPainter.setFont(componentFont(size, mFontDpi));
+    mPainter.setFont(fontAt(size));
     if (upward) {
         // The text runs upwards from (x, y), its top towards the left.
         const int x = roundHalfEven(centre.x() - h / 2.0);
@@ -608,6 +615,7 @@ bool BoardPainter::redraw() {
 
     const std::int32_t layer = mPcb.Layer;
     const bool viaCircles = mOptions.ShowWires && mBoard.LayerNameList.size() >= layer;
+    const bool anyVias = viaCircles || mOptions.ShowVias;
     // Nets go in blocks: the pin and via lists of a block are walked first, side by side, and
     // then drawn net after net from what the walk found.
     constexpr std::size_t kNetBlock = 64;
@@ -617,7 +625,8 @@ bool BoardPainter::redraw() {
         const TNetPoint* block = mBoard.NetList.data() + first;
         if (mOptions.ShowPins)
             mPinWalk.walk(mBoard.PinStore, block, count, &TNetPoint::Pins);
-        mViaWalk.walk(mBoard.ViaStore, block, count, &TNetPoint::Vias);
+        if (anyVias)
+            mViaWalk.walk(mBoard.ViaStore, block, count, &TNetPoint::Vias);
         if (mOptions.ShowWires && mOptions.WiresTicked)
             prefetchCopperLines(index, first, count);
         for (std::size_t k = 0; k < count; ++k) {
@@ -633,6 +642,8 @@ bool BoardPainter::redraw() {
                         DrawPinMark(pin, kStylePinMark);
                 }
             }
+            if (!anyVias)
+                continue;
             for (std::uint32_t v = mViaWalk.Starts[k]; v < mViaWalk.Starts[k + 1]; ++v) {
                 const TViaPoint& via = mBoard.ViaStore[static_cast<std::size_t>(mViaWalk.Items[v])];
                 if (via.PadStackIndex < 0 || via.PadStackIndex >= mBoard.PadStackList.size())

@@ -147,6 +147,8 @@ private:
     void drawEllipseBetween(QPoint a, QPoint b);
     void drawText(const QString& text, QPoint centre, QPoint boxMin, QPoint boxMax);
     int textWidth(const QString& text, int size);
+    /// The component font and its metrics at a size, made once per painter.
+    const QFont& fontAt(int size);
     const QFontMetrics& metricsAt(int size);
 
     QPainter& mPainter;
@@ -160,6 +162,7 @@ private:
     /// What the QPainter currently holds; invalid at first.
     std::optional<PenBrush> mPenApplied;
     std::optional<PenBrush> mBrushApplied;
+    std::array<std::optional<QFont>, 21> mFonts;
     std::array<std::unique_ptr<QFontMetrics>, 21> mMetrics;
     QPainterPath mArcPath;
 

@@ -20,6 +20,12 @@ inline QColor qColorOf(TColor c) noexcept {
                   static_cast<int>((c >> 16) & 0xFFu));
 }
 
+/// The model's form of a painting colour.
+inline TColor tColorOf(const QColor& c) noexcept {
+    return static_cast<TColor>(c.red()) | (static_cast<TColor>(c.green()) << 8) |
+           (static_cast<TColor>(c.blue()) << 16);
+}
+
 /// Every channel at three quarters, rounded down: ((c >> 1) & 0x7F7F7F) + ((c >> 2) & 0x3F3F3F).
 constexpr TColor lowlightColor(TColor c) noexcept {
     return ((c >> 1) & 0x7F7F7Fu) + ((c >> 2) & 0x3F3F3Fu);
