@@ -41,6 +41,8 @@ std::optional<QString> GuiInteraction::chooseFile(const OpenFileRequest& request
 }
 
 bool GuiInteraction::chooseInputs(ChoiceModel& model) {
+    if (mMain && mMain->choiceDialog())
+        return mMain->choiceDialog()->choose(model);
     TBomNeuSelectForm dialog(mMain);
     return dialog.choose(model);
 }

@@ -127,6 +127,8 @@ public:
 
     // --- board windows ---
     QMdiArea* mdiArea() const { return mMdi; }
+    /// The choice of neutral file and bill of materials, made once at start and shown per load.
+    TBomNeuSelectForm* choiceDialog() const { return mChoiceDialog; }
     /// Every board window in the frame's order of child windows.
     QList<TMDIChild*> boardWindows() const;
     TMDIChild* activeBoardWindow() const;
