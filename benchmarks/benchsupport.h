@@ -2,7 +2,8 @@
 
 // Helpers shared by the benchmarks.
 
-#include "core/load/interaction.h"
+#include "core/interaction.h"
+#include "core/io/choicemodel.h"
 
 #include <algorithm>
 #include <cstring>

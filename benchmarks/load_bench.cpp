@@ -8,7 +8,7 @@
 #include "benchsupport.h"
 #include "boardgen.h"
 #include "core/io/bytestream.h"
-#include "core/load/interaction.h"
+#include "core/interaction.h"
 #include "core/model/board.h"
 #include "core/parsers/layerreader.h"
 #include "core/parsers/neutralparser.h"

@@ -5,7 +5,7 @@
 #include "boardgen.h"
 #include "core/io/bytestream.h"
 #include "core/io/linereader.h"
-#include "core/load/interaction.h"
+#include "core/interaction.h"
 #include "core/model/board.h"
 #include "core/parsers/neutralparser.h"
 

@@ -5,7 +5,8 @@
 
 #include "core/errors.h"
 #include "core/io/bytestream.h"
-#include "core/load/interaction.h"
+#include "core/interaction.h"
+#include "core/io/choicemodel.h"
 #include "core/model/board.h"
 #include "core/parsers/tableinput.h"
 

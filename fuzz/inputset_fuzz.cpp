@@ -7,7 +7,7 @@
 #include "core/io/archivesettings.h"
 #include "core/io/tstreams.h"
 #include "core/io/twstream.h"
-#include "core/load/interaction.h"
+#include "core/interaction.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,7 +3,8 @@
 /// @brief The command-line tool's answers to a load's questions: fixed by its flags. Messages
 /// the viewer would show in a box are collected for the report.
 
-#include "core/load/interaction.h"
+#include "core/interaction.h"
+#include "core/io/choicemodel.h"
 
 #include <QStringList>
 

@@ -1,6 +1,7 @@
 #include "guiinteraction.h"
 
 #include "bomneuselectform.h"
+#include "core/io/choicemodel.h"
 #include "mainform.h"
 #include "texts.h"
 

@@ -3,7 +3,7 @@
 /// @brief The viewer's answers to a load: message boxes, the open dialog, the choice dialog, the
 /// busy pointer and the progress panel. Tests derive from it and replace the dialogs.
 
-#include "core/load/interaction.h"
+#include "core/interaction.h"
 
 namespace parvix {
 

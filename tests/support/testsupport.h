@@ -5,7 +5,8 @@
 
 #include "boardgen.h"
 #include "core/io/bytestream.h"
-#include "core/load/interaction.h"
+#include "core/interaction.h"
+#include "core/io/choicemodel.h"
 
 #include <QStringList>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 #include "archive.h"
 
 #include "../errors.h"
-#include "../load/interaction.h"
+#include "../interaction.h"
 
 #include <QFile>
 

@@ -1,9 +1,9 @@
 #include "tstreams.h"
 
 #include "../errors.h"
-#include "../load/interaction.h"
-#include "../parsers/neutralparser.h"
+#include "../interaction.h"
 #include "inputnames.h"
+#include "neutralinput.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "twstream.h"
 
 #include "../errors.h"
-#include "../load/interaction.h"
+#include "../interaction.h"
 #include "archive.h"
 #include "inputnames.h"
 

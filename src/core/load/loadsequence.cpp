@@ -8,7 +8,7 @@
 #include "../parsers/layerreader.h"
 #include "../parsers/neutralparser.h"
 #include "../parsers/padreader.h"
-#include "interaction.h"
+#include "../interaction.h"
 
 #include <new>
 

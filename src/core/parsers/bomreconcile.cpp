@@ -2,7 +2,7 @@
 
 #include "../errors.h"
 #include "../io/linereader.h"
-#include "../load/interaction.h"
+#include "../interaction.h"
 
 #include <algorithm>
 #include <unordered_map>

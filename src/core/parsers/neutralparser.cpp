@@ -3,7 +3,7 @@
 #include "../errors.h"
 #include "../io/linereader.h"
 #include "../io/table.h"
-#include "../load/interaction.h"
+#include "../interaction.h"
 #include "previousname.h"
 
 #include <QFileInfo>

@@ -3,7 +3,7 @@
 /// @brief Reader of the neutral table: nets with their pins and vias, the net index, pad-stack
 /// placeholders for vias, the pin extents and whether part values are shown.
 
-#include "../io/bytestream.h"
+#include "../io/neutralinput.h"
 #include "../model/board.h"
 
 #include <QString>
@@ -11,18 +11,6 @@
 namespace parvix {
 
 class Interaction;
-
-/// What the neutral reader needs of an input set.
-struct NeutralInput {
-    /// The archive, or the neutral file's full path: tested for existence.
-    QString containerPath;
-    /// The neutral member or file name, used in error messages.
-    QString fileName;
-    /// The open neutral stream (not owned); null gives the line reader's error.
-    ByteStream* stream = nullptr;
-    /// The chosen bill of materials; empty when none.
-    QString bomName;
-};
 
 /// Column order of the neutral table, as the reader locates them.
 enum NeutralColumn : std::size_t {

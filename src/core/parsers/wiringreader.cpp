@@ -3,7 +3,7 @@
 #include "../errors.h"
 #include "../io/linesplitter.h"
 #include "../io/table.h"
-#include "../load/interaction.h"
+#include "../interaction.h"
 #include "extracttable.h"
 #include "previousname.h"
 

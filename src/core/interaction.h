@@ -4,8 +4,6 @@
 /// viewer answers with real dialogs and widgets, the command-line tool with its flags, and tests
 /// with scripted answers, so every branch of a load runs without a window.
 
-#include "../io/choicemodel.h"
-
 #include <QByteArray>
 #include <QString>
 
@@ -14,6 +12,8 @@
 #include <vector>
 
 namespace parvix {
+
+class ChoiceModel;
 
 /// @brief What the open dialog of a load shows: it picks one existing file.
 struct OpenFileRequest {
@@ -57,7 +57,7 @@ public:
     }
     /// The choice dialog: shows the model's lists and waits (modally) until poll() reports OK or
     /// Cancel; true for OK. Without a dialog, the preselected neutral entry is taken.
-    virtual bool chooseInputs(ChoiceModel& model) { return model.neutralSelected() >= 0; }
+    virtual bool chooseInputs(ChoiceModel& model);
     /// Asks for the password of an archive after the one in use did not fit (the typed text must
     /// never be echoed or kept); nothing when the user gives up.
     virtual std::optional<QByteArray> askArchivePassword(const QString& archivePath) {
