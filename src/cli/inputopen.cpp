@@ -38,7 +38,8 @@ bool CliInteraction::chooseInputs(ChoiceModel& m) {
         throw Error(QStringLiteral("Several neutral files; choose one with --neutral: %1")
                         .arg(listOf(m.NListBox(), 0)));
     }
-    if (!bomChoice.isEmpty()) {
+    // "(Do not use BOM)" heads the list whether or not there is a bill of materials.
+    if (!bomChoice.isEmpty() && bomChoice != ChoiceModel::kNoBom) {
         const int i = indexOf(m.BListBox(), bomChoice, 1);
         if (i < 0)
             throw Error(

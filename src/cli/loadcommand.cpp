@@ -79,7 +79,7 @@ LoadResult loadLayout(Board& board, const LoadFlags& flags, CliInteraction& ui) 
         board.NeuFileName.compare(flags.neutral, Qt::CaseInsensitive) != 0)
         throw Error(QStringLiteral("No neutral file \"%1\" to choose; the candidate is: %2")
                         .arg(flags.neutral, board.NeuFileName));
-    if (!flags.bom.isEmpty() && board.BomFileName.isEmpty())
+    if (!flags.bom.isEmpty() && flags.bom != ChoiceModel::kNoBom && board.BomFileName.isEmpty())
         throw Error(
             QStringLiteral("No bill of materials \"%1\" to choose; there is none").arg(flags.bom));
     return result;

@@ -115,6 +115,24 @@ TEST_F(Cli, BomPrintsThePartListWithCrLf) {
     EXPECT_FALSE(r.out.contains("\n\n")); // every line ends in CR LF
 }
 
+TEST_F(Cli, DoNotUseBomIsAlwaysAChoice) {
+    for (const bool withBom : {true, false}) {
+        gen::Options o;
+        o.bom = withBom;
+        QTemporaryDir own;
+        const QString path = test::writeLayout(o, own.path(), withBom);
+        const CliRun r = cli({"info", path, "--bom", "(Do not use BOM)"});
+        ASSERT_EQ(r.exitCode, 0) << withBom << r.err.toStdString();
+        EXPECT_EQ(json(r)["bom_file"].toString(), "") << withBom;
+    }
+    // A bill of materials named where there is none is still refused.
+    gen::Options o;
+    o.bom = false;
+    const CliRun r = cli({"info", folder(o), "--bom", "board.BOM"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("there is none")) << r.err.toStdString();
+}
+
 TEST_F(Cli, RenderWritesTheFormats) {
     const QString path = folder(gen::Options{});
     for (const char* ext : {"png", "pdf", "svg"}) {
