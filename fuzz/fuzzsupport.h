@@ -4,8 +4,8 @@
 // layers, nets, pins and pad stacks for the companion readers to work on.
 
 #include "core/errors.h"
-#include "core/io/bytestream.h"
 #include "core/interaction.h"
+#include "core/io/bytestream.h"
 #include "core/io/choicemodel.h"
 #include "core/model/board.h"
 #include "core/parsers/tableinput.h"

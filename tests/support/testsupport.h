@@ -4,8 +4,8 @@
 /// paths and temporary folders.
 
 #include "boardgen.h"
-#include "core/io/bytestream.h"
 #include "core/interaction.h"
+#include "core/io/bytestream.h"
 #include "core/io/choicemodel.h"
 
 #include <QStringList>

@@ -1,6 +1,7 @@
 #include "loadsequence.h"
 
 #include "../errors.h"
+#include "../interaction.h"
 #include "../io/inputnames.h"
 #include "../io/tstreams.h"
 #include "../io/twstream.h"
@@ -8,7 +9,8 @@
 #include "../parsers/layerreader.h"
 #include "../parsers/neutralparser.h"
 #include "../parsers/padreader.h"
-#include "../interaction.h"
+
+#include <QScopeGuard>
 
 #include <new>
 
@@ -32,24 +34,14 @@ TableInput inputOf(const twstream& table) {
     return TableInput{table.Path(), table.Name(), table.Stream()};
 }
 
-class BusyPointer {
-public:
-    explicit BusyPointer(Interaction& ui) : mUi(ui) { mUi.setBusy(true); }
-    ~BusyPointer() { mUi.setBusy(false); }
-    BusyPointer(const BusyPointer&) = delete;
-    BusyPointer& operator=(const BusyPointer&) = delete;
-
-private:
-    Interaction& mUi;
-};
-
 } // namespace
 
 LoadResult GlobFileOpen(Board& board, const QString& path, Interaction& ui, LoadContext& context,
                         const LoadOptions& options) {
     LoadResult result;
     ui.loadStarting();
-    BusyPointer busy(ui);
+    ui.setBusy(true);
+    const auto normalPointer = qScopeGuard([&ui] { ui.setBusy(false); });
     board.reset();
     ui.clearPinReferences();
 

@@ -1,8 +1,8 @@
 #include "bomreconcile.h"
 
 #include "../errors.h"
-#include "../io/linereader.h"
 #include "../interaction.h"
+#include "../io/linereader.h"
 
 #include <algorithm>
 #include <unordered_map>

@@ -1,12 +1,13 @@
 #include "neutralparser.h"
 
 #include "../errors.h"
+#include "../interaction.h"
 #include "../io/linereader.h"
 #include "../io/table.h"
-#include "../interaction.h"
 #include "previousname.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <algorithm>
 
@@ -48,21 +49,10 @@ namespace {
 const QString kValuesQuestion =
     QStringLiteral("Component values and part numbers are most probably not valid. Show them?");
 
-class BusyGuard {
-public:
-    explicit BusyGuard(Interaction& ui) : mUi(ui) {}
-    ~BusyGuard() { mUi.setBusy(false); }
-    BusyGuard(const BusyGuard&) = delete;
-    BusyGuard& operator=(const BusyGuard&) = delete;
-
-private:
-    Interaction& mUi;
-};
-
 } // namespace
 
 void parseNeutral(Board& board, const NeutralInput& input, Interaction& ui) {
-    BusyGuard normalPointerAtEnd(ui);
+    const auto normalPointerAtEnd = qScopeGuard([&ui] { ui.setBusy(false); });
     board.NeutralFileRead = false;
     ui.clearPinReferences();
     ui.setMainCaption(QStringLiteral("Kestrin Layout Viewer"));

@@ -1,13 +1,14 @@
 #include "wiringreader.h"
 
 #include "../errors.h"
+#include "../interaction.h"
 #include "../io/linesplitter.h"
 #include "../io/table.h"
-#include "../interaction.h"
 #include "extracttable.h"
 #include "previousname.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <random>
@@ -120,17 +121,6 @@ void closingPass(Board& board) {
     board.WiringMatched = matched;
 }
 
-class ProgressGuard {
-public:
-    explicit ProgressGuard(Interaction& ui) : mUi(ui) {}
-    ~ProgressGuard() { mUi.hideProgress(); }
-    ProgressGuard(const ProgressGuard&) = delete;
-    ProgressGuard& operator=(const ProgressGuard&) = delete;
-
-private:
-    Interaction& mUi;
-};
-
 } // namespace
 
 void parseWIR(Board& board, const TableInput& input, Interaction& ui,
@@ -155,11 +145,8 @@ void parseWIR(Board& board, const TableInput& input, Interaction& ui,
     board.OutlineMin = {1e9f, 1e9f};
     board.Loading = true;
 
-    struct Finish {
-        Board& b;
-        ~Finish() { closingPass(b); }
-    } finish{board};
-    ProgressGuard progress(ui);
+    const auto finish = qScopeGuard([&board] { closingPass(board); });
+    const auto progressHidden = qScopeGuard([&ui] { ui.hideProgress(); });
 
     if (!QFileInfo::exists(input.path))
         throw FileError(QStringLiteral("No file found"), input.path);
