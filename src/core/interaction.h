@@ -56,7 +56,8 @@ public:
         return std::nullopt;
     }
     /// The choice dialog: shows the model's lists and waits (modally) until poll() reports OK or
-    /// Cancel; true for OK. Without a dialog, the preselected neutral entry is taken.
+    /// Cancel; true for OK. Without a dialog, the preselected neutral entry is taken (defined
+    /// beside ChoiceModel in io, so that nothing here depends on a folder above).
     virtual bool chooseInputs(ChoiceModel& model);
     /// Asks for the password of an archive after the one in use did not fit (the typed text must
     /// never be echoed or kept); nothing when the user gives up.

@@ -1,35 +1,37 @@
 #include "guiinteraction.h"
 
 #include "bomneuselectform.h"
-#include "core/io/choicemodel.h"
-#include "mainform.h"
 #include "texts.h"
 
+#include "core/io/choicemodel.h"
+
 #include <QApplication>
-#include <QComboBox>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
-#include <QProgressBar>
 
 namespace parvix {
 
+QWidget* GuiInteraction::parentWidget() const {
+    return mDisplay ? mDisplay->dialogParent() : nullptr;
+}
+
 bool GuiInteraction::confirm(const QString& question) {
-    return QMessageBox::question(mMain, texts::kMainCaption, texts::forDisplay(question),
+    return QMessageBox::question(parentWidget(), texts::kMainCaption, texts::forDisplay(question),
                                  QMessageBox::Yes | QMessageBox::No,
                                  QMessageBox::Yes) == QMessageBox::Yes;
 }
 
 void GuiInteraction::information(const QString& message) {
-    QMessageBox::information(mMain, texts::kMainCaption, texts::forDisplay(message));
+    QMessageBox::information(parentWidget(), texts::kMainCaption, texts::forDisplay(message));
 }
 
 void GuiInteraction::error(const QString& message) {
-    QMessageBox::critical(mMain, texts::kMainCaption, texts::forDisplay(message));
+    QMessageBox::critical(parentWidget(), texts::kMainCaption, texts::forDisplay(message));
 }
 
 std::optional<QString> GuiInteraction::chooseFile(const OpenFileRequest& request) {
-    QFileDialog dialog(mMain, QStringLiteral("Open"), request.initialFolder);
+    QFileDialog dialog(parentWidget(), QStringLiteral("Open"), request.initialFolder);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setDefaultSuffix(request.defaultSuffix);
     // Archives, and the loose tables a layout may be opened from.
@@ -42,15 +44,15 @@ std::optional<QString> GuiInteraction::chooseFile(const OpenFileRequest& request
 }
 
 bool GuiInteraction::chooseInputs(ChoiceModel& model) {
-    if (mMain && mMain->choiceDialog())
-        return mMain->choiceDialog()->choose(model);
-    TBomNeuSelectForm dialog(mMain);
+    if (mDisplay && mDisplay->choiceDialog())
+        return mDisplay->choiceDialog()->choose(model);
+    TBomNeuSelectForm dialog(parentWidget());
     return dialog.choose(model);
 }
 
 std::optional<QByteArray> GuiInteraction::askArchivePassword(const QString& archivePath) {
     bool ok = false;
-    const QString text = QInputDialog::getText(mMain, texts::kMainCaption,
+    const QString text = QInputDialog::getText(parentWidget(), texts::kMainCaption,
                                                QStringLiteral("Password for %1:").arg(archivePath),
                                                QLineEdit::Password, QString(), &ok);
     if (!ok)
@@ -59,32 +61,28 @@ std::optional<QByteArray> GuiInteraction::askArchivePassword(const QString& arch
 }
 
 void GuiInteraction::setMainCaption(const QString& caption) {
-    if (mMain)
-        mMain->setWindowTitle(caption);
+    if (mDisplay)
+        mDisplay->setMainCaption(caption);
 }
 
 void GuiInteraction::setViewBomEnabled(bool enabled) {
-    if (mMain)
-        mMain->ViewBOM1->setEnabled(enabled);
+    if (mDisplay)
+        mDisplay->setViewBomEnabled(enabled);
 }
 
 void GuiInteraction::setNetNames(const std::vector<std::string>& names) {
-    if (!mMain)
-        return;
-    mMain->NetCombo->clear();
-    for (const std::string& n : names)
-        mMain->NetCombo->addItem(toQString(n));
-    mMain->NetCombo->setEditText(QStringLiteral("( Net Name )"));
+    if (mDisplay)
+        mDisplay->setNetNames(names);
 }
 
 void GuiInteraction::clearPinReferences() {
-    if (mMain)
-        mMain->state.clearPins();
+    if (mDisplay)
+        mDisplay->clearPinReferences();
 }
 
 void GuiInteraction::loadStarting() {
-    if (mMain)
-        mMain->prepareForLoad();
+    if (mDisplay)
+        mDisplay->loadStarting();
 }
 
 void GuiInteraction::setBusy(bool busy) {
@@ -97,16 +95,13 @@ void GuiInteraction::setBusy(bool busy) {
 }
 
 void GuiInteraction::showProgress(const QString& text) {
-    if (!mMain)
-        return;
-    mMain->ProgressPanel->setFormat(text);
-    mMain->ProgressPanel->setVisible(true);
-    mMain->ProgressPanel->repaint();
+    if (mDisplay)
+        mDisplay->showProgress(text);
 }
 
 void GuiInteraction::hideProgress() {
-    if (mMain)
-        mMain->ProgressPanel->setVisible(false);
+    if (mDisplay)
+        mDisplay->hideProgress();
 }
 
 } // namespace parvix

@@ -1,18 +1,38 @@
 #pragma once
 
 /// @brief The viewer's answers to a load: message boxes, the open dialog, the choice dialog, the
-/// busy pointer and the progress panel. Tests derive from it and replace the dialogs.
+/// password question and the busy pointer; what the load shows on the main window goes to the
+/// main window through LoadDisplay. Tests derive from it and replace the dialogs.
 
 #include "core/interaction.h"
 
+class QWidget;
+
 namespace parvix {
 
-class TMainForm;
+class TBomNeuSelectForm;
+
+/// @brief What a load shows on the main window besides its dialogs (see Interaction for each).
+class LoadDisplay {
+public:
+    virtual ~LoadDisplay() = default;
+    /// The window that owns the load's dialogs.
+    virtual QWidget* dialogParent() = 0;
+    /// The choice dialog made at start, shown by each load.
+    virtual TBomNeuSelectForm* choiceDialog() = 0;
+    virtual void setMainCaption(const QString& caption) = 0;
+    virtual void setViewBomEnabled(bool enabled) = 0;
+    virtual void setNetNames(const std::vector<std::string>& names) = 0;
+    virtual void clearPinReferences() = 0;
+    virtual void loadStarting() = 0;
+    virtual void showProgress(const QString& text) = 0;
+    virtual void hideProgress() = 0;
+};
 
 class GuiInteraction : public Interaction {
 public:
     GuiInteraction() = default;
-    void attach(TMainForm* main) { mMain = main; }
+    void attach(LoadDisplay* display) { mDisplay = display; }
 
     // The dialogs (virtual, so that tests can answer them).
     bool confirm(const QString& question) override;
@@ -34,9 +54,10 @@ public:
     void hideProgress() override;
 
 protected:
-    TMainForm* mMain = nullptr;
+    QWidget* parentWidget() const;
 
 private:
+    LoadDisplay* mDisplay = nullptr;
     bool mBusy = false;
 };
 

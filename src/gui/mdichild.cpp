@@ -1,11 +1,9 @@
 #include "mdichild.h"
 
-#include "mainform.h"
-
 #include "core/model/rounding.h"
 
 #include <QApplication>
-#include <QCheckBox>
+#include <QFileInfo>
 #include <QFrame>
 #include <QListWidget>
 #include <QMdiSubWindow>
@@ -14,8 +12,6 @@
 #include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QSpinBox>
-#include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -61,12 +57,12 @@ void PcbSurface::paintEvent(QPaintEvent* event) {
 }
 
 void PcbSurface::mousePressEvent(QMouseEvent* event) {
-    mOwner.surfacePressed(event->position().toPoint().x(), event->position().toPoint().y(),
-                          event->buttons(), event->modifiers());
+    mOwner.Pcb1MouseDown(event->position().toPoint().x(), event->position().toPoint().y(),
+                         event->buttons(), event->modifiers());
 }
 
 void PcbSurface::mouseMoveEvent(QMouseEvent* event) {
-    mOwner.surfaceMoved(event->position().toPoint().x(), event->position().toPoint().y());
+    mOwner.Pcb1MouseMove(event->position().toPoint().x(), event->position().toPoint().y());
 }
 
 void PcbSurface::wheelEvent(QWheelEvent* event) {
@@ -75,7 +71,7 @@ void PcbSurface::wheelEvent(QWheelEvent* event) {
 
 // --- window ---
 
-TMDIChild::TMDIChild(TMainForm& main) : mMain(main) {
+TMDIChild::TMDIChild(BoardHost& host) : mHost(host) {
     setObjectName(QStringLiteral("TMDIChild"));
     setAttribute(Qt::WA_DeleteOnClose);
     auto* layout = new QVBoxLayout(this);
@@ -99,20 +95,17 @@ TMDIChild::TMDIChild(TMainForm& main) : mMain(main) {
     infoLayout->setContentsMargins(0, 0, 0, 0);
     CompInfoBox = new QListWidget(CompInfoPanel);
     infoLayout->addWidget(CompInfoBox);
-    CompInfoPanel->setFixedSize(129, mMain.board.ValuesHidden ? 17 : 57);
+    CompInfoPanel->setFixedSize(129, mHost.board().ValuesHidden ? 17 : 57);
     CompInfoPanel->hide();
 
-    // Creation: the main window's "Pads" follows its "Pins", "Don't flip last layer" is cleared,
-    // and the window takes the boxes' states.
-    mMain.PadsCheckBox->setChecked(mMain.PinsCheckBox->isChecked());
-    mMain.FlipCheckBox->setChecked(false);
-    ShowPins = mMain.PinsCheckBox->isChecked();
-    ShowVias = mMain.ViasCheckBox->isChecked();
-    ShowPads = mMain.PadsCheckBox->isChecked();
-    ShowWires = mMain.WirCheckBox->isChecked();
-    Pcb.ShowDesig = mMain.DesigCheckBox->isChecked() ? 1 : 0;
-    Pcb.NoFlip = 0;
-    Pcb.BlackWhite = mMain.BWCheckBox->isChecked() ? 1 : 0;
+    const WindowToggles toggles = mHost.newWindowToggles();
+    ShowPins = toggles.ShowPins;
+    ShowVias = toggles.ShowVias;
+    ShowPads = toggles.ShowPads;
+    ShowWires = toggles.ShowWires;
+    Pcb.ShowDesig = toggles.ShowDesig ? 1 : 0;
+    Pcb.NoFlip = toggles.NoFlip ? 1 : 0;
+    Pcb.BlackWhite = toggles.BlackWhite ? 1 : 0;
     Pcb.Layer = 1;
     Pcb.Zoom = Pcb.Scale = Pcb.ScaleX = Pcb.ScaleY = 1.0f;
 }
@@ -142,13 +135,21 @@ void TMDIChild::scrollTo(int x, int y) {
 
 void TMDIChild::setRotation(std::int32_t rotation) {
     Pcb.Rotation = rotation;
-    SetViewBounds(Pcb, mMain.board);
+    SetViewBounds(Pcb, mHost.board());
+}
+
+void TMDIChild::FormActivate() {
+    mHost.windowActivated(*this);
+    setWindowTitle(QStringLiteral("Layer %1     %2")
+                       .arg(Pcb.Layer)
+                       .arg(QFileInfo(mHost.board().NeuFileName).fileName()));
+    mHost.state().CloseGuard = false;
 }
 
 QString TMDIChild::redrawCaption() const {
     return QStringLiteral("Layer %1     %2    %3")
         .arg(Pcb.Layer)
-        .arg(mMain.board.NeuFileName, mMain.board.BomFileName);
+        .arg(mHost.board().NeuFileName, mHost.board().BomFileName);
 }
 
 bool TMDIChild::sizeSurface() {
@@ -162,12 +163,12 @@ bool TMDIChild::sizeSurface() {
 
 void TMDIChild::redraw() {
     setWindowTitle(redrawCaption());
-    SetViewBounds(Pcb, mMain.board);
+    SetViewBounds(Pcb, mHost.board());
     FitScale(Pcb, boxSize());
     Pcb.Width = Pcb1->image().width();
     Pcb.Height = Pcb1->image().height();
     if (!Pcb1->image().isNull()) {
-        const bool busy = !mMain.board.BoardOutline.empty();
+        const bool busy = !mHost.board().BoardOutline.empty();
         if (busy)
             QApplication::setOverrideCursor(Qt::WaitCursor);
         const auto normalCursor = qScopeGuard([busy] {
@@ -175,8 +176,8 @@ void TMDIChild::redraw() {
                 QApplication::restoreOverrideCursor();
         });
         QPainter painter(&Pcb1->image());
-        const DrawOptions options = mMain.drawOptions(*this);
-        BoardPainter board(painter, mMain.board, Pcb, options);
+        const DrawOptions options = mHost.drawOptions(*this);
+        BoardPainter board(painter, mHost.board(), Pcb, options);
         if (!board.redraw())
             CompInfoPanel->hide();
     }
@@ -184,11 +185,11 @@ void TMDIChild::redraw() {
 }
 
 void TMDIChild::paintOver(const std::function<void(BoardPainter&)>& draw) {
-    if (Pcb1->image().isNull() || mMain.board.BoardOutline.empty())
+    if (Pcb1->image().isNull() || mHost.board().BoardOutline.empty())
         return;
     QPainter painter(&Pcb1->image());
-    const DrawOptions options = mMain.drawOptions(*this);
-    BoardPainter board(painter, mMain.board, Pcb, options);
+    const DrawOptions options = mHost.drawOptions(*this);
+    BoardPainter board(painter, mHost.board(), Pcb, options);
     draw(board);
     Pcb1->update();
 }
@@ -200,24 +201,27 @@ bool TMDIChild::Zoom(float factor) {
         factor == 1.0f ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded;
     ScrollBox1->setHorizontalScrollBarPolicy(policy);
     ScrollBox1->setVerticalScrollBarPolicy(policy);
-    SetViewBounds(Pcb, mMain.board);
+    SetViewBounds(Pcb, mHost.board());
     FitScale(Pcb, boxSize());
     if (!sizeSurface()) {
-        mMain.ZoomOutClick();
+        mHost.ZoomOutClick();
         return false;
     }
     setWindowTitle(QStringLiteral("Layer %1   %2    %3")
                        .arg(Pcb.Layer)
-                       .arg(mMain.board.NeuFileName, mMain.board.BomFileName));
+                       .arg(mHost.board().NeuFileName, mHost.board().BomFileName));
     redraw();
-    mMain.state.ZoomDone = true;
+    mHost.state().ZoomDone = true;
     return true;
 }
 
 void TMDIChild::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (!Pcb1)
-        return;
+    if (Pcb1)
+        FormResize();
+}
+
+void TMDIChild::FormResize() {
     int x = scrollX();
     int y = scrollY();
     scrollTo(0, 0);
@@ -228,7 +232,7 @@ void TMDIChild::resizeEvent(QResizeEvent* event) {
         y = Pcb1->height() - box.height();
     FitScale(Pcb, box);
     if (!sizeSurface()) {
-        mMain.ZoomOutClick();
+        mHost.ZoomOutClick();
         return;
     }
     redraw();
@@ -250,7 +254,7 @@ void TMDIChild::wheelEvent(QWheelEvent* event) {
 
 void TMDIChild::wheelTurned(QWheelEvent* event) {
     event->accept();
-    if (!QApplication::activeWindow() || mMain.activeBoardWindow() != this)
+    if (!QApplication::activeWindow() || mHost.activeBoardWindow() != this)
         return;
     // Whole notches act; a wheel that reports parts of a notch acts once a notch has gathered.
     mWheelRest += event->angleDelta().y();
@@ -265,40 +269,39 @@ void TMDIChild::wheelTurned(QWheelEvent* event) {
 }
 
 void TMDIChild::wheelNotch(bool towardsUser) {
-    if (mMain.leftCtrlDown()) {
-        mMain.stepLayer(towardsUser ? 1 : -1);
+    if (mHost.leftCtrlDown()) {
+        mHost.stepLayer(towardsUser ? 1 : -1);
         return;
     }
     if (towardsUser) {
-        mMain.ZoomIn->setChecked(true);
-        surfacePressed(LastMouseX, LastMouseY, Qt::NoButton, Qt::NoModifier);
+        mHost.setZoomInMode(true);
+        Pcb1MouseDown(LastMouseX, LastMouseY, Qt::NoButton, Qt::NoModifier);
     } else {
-        mMain.ZoomOutClick();
+        mHost.ZoomOutClick();
     }
 }
 
-void TMDIChild::surfaceMoved(int x, int y) {
-    if (mMain.board.Loading)
+void TMDIChild::Pcb1MouseMove(int x, int y) {
+    if (mHost.board().Loading)
         return;
     LastMouseX = x;
     LastMouseY = y;
 }
 
-void TMDIChild::surfacePressed(int x, int y, Qt::MouseButtons buttons,
-                               Qt::KeyboardModifiers modifiers) {
+void TMDIChild::Pcb1MouseDown(int x, int y, Qt::MouseButtons buttons,
+                              Qt::KeyboardModifiers modifiers) {
     if (buttons == Qt::RightButton && modifiers == Qt::NoModifier)
         return;
-    if (!mMain.ZoomIn->isChecked())
+    if (!mHost.zoomInMode())
         return;
-    QSpinBox* zoom = mMain.ZoomSpinEdit;
-    if (zoom->value() + 50 > zoom->maximum()) {
-        mMain.ZoomIn->setChecked(false);
+    if (mHost.zoomValue() + 50 > mHost.zoomMaximum()) {
+        mHost.setZoomInMode(false);
         return;
     }
     scrollTo(0, 0);
-    mMain.state.ZoomDone = false;
-    zoom->setValue(zoom->value() + 50);
-    const double value = zoom->value();
+    mHost.state().ZoomDone = false;
+    mHost.setZoomValue(mHost.zoomValue() + 50);
+    const double value = mHost.zoomValue();
     const double f = value / (value - 50.0);
     const QSize visible = visibleSize();
     double sx = std::max(0.0, f * x - visible.width() / 2.0);
@@ -308,7 +311,7 @@ void TMDIChild::surfacePressed(int x, int y, Qt::MouseButtons buttons,
     if (sy + visible.height() > Pcb1->height())
         sy = Pcb1->height() - visible.height();
     scrollTo(std::max(0, roundHalfEven(sx)), std::max(0, roundHalfEven(sy)));
-    mMain.ZoomIn->setChecked(false);
+    mHost.setZoomInMode(false);
 }
 
 } // namespace parvix

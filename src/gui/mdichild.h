@@ -1,8 +1,10 @@
 #pragma once
 
 /// @brief A board window: one copper layer of the open board on its own paint surface, with its
-/// own layer, rotation, zoom and display toggles. Lives inside a QMdiSubWindow of the main window.
+/// own layer, rotation, zoom and display toggles. Lives inside a QMdiSubWindow of the main window
+/// and sees the main window only as its BoardHost.
 
+#include "boardhost.h"
 #include "core/render/boardpainter.h"
 #include "core/render/viewgeometry.h"
 
@@ -17,7 +19,6 @@ class QScrollArea;
 
 namespace parvix {
 
-class TMainForm;
 class TMDIChild;
 
 /// @brief The paint surface `Pcb1`: shows the window's picture at its full zoomed size inside the
@@ -48,7 +49,8 @@ private:
 class TMDIChild : public QWidget {
     Q_OBJECT
 public:
-    explicit TMDIChild(TMainForm& main);
+    /// A new window takes the host's new-window toggles; layer 1, zoom and scales 1.0.
+    explicit TMDIChild(BoardHost& host);
     ~TMDIChild() override;
 
     /// The view state of the paint surface (layer, rotation, zoom, scales, flip, colours).
@@ -82,14 +84,17 @@ public:
     int scrollY() const;
     void scrollTo(int x, int y);
     /// The press on the board (zoom-in mode); the wheel and the zoom key use it too.
-    void surfacePressed(int x, int y, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
-    void surfaceMoved(int x, int y);
+    void Pcb1MouseDown(int x, int y, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
+    void Pcb1MouseMove(int x, int y);
     /// A turn of the mouse wheel over the window: zoom, or the layer with the left Ctrl key.
     void wheelTurned(QWheelEvent* event);
+    /// The window became active: its settings into the main window's controls, the activation
+    /// caption, the close guard cleared.
+    void FormActivate();
     /// Caption after a redraw, and during a zoom.
     QString redrawCaption() const;
 
-    TMainForm& mainForm() { return mMain; }
+    BoardHost& host() { return mHost; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -100,8 +105,9 @@ protected:
 private:
     bool sizeSurface();
     void wheelNotch(bool towardsUser);
+    void FormResize();
 
-    TMainForm& mMain;
+    BoardHost& mHost;
     int mWheelRest = 0;
 };
 

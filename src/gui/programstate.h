@@ -1,8 +1,8 @@
 #pragma once
 
 /// @brief Program-wide interaction state shared by the main window and every board window: the
-/// pins and parts the pointer, clicks and searches refer to, and the guards that keep the
-/// program's own writes into the spin boxes from acting. Pins and vias are indices into the
+/// pins and parts the pointer, clicks and searches refer to, and the flags of the zoom steps and
+/// of closing. Pins and vias are indices into the
 /// board's stores (kNone for none), parts positions in CompList.
 
 #include "core/model/board.h"
@@ -16,8 +16,6 @@ struct ProgramState {
     Index SelectedPin = kNone;
     Index SelectedVia = kNone;
     Index FoundPart = kNone;
-    bool ZoomSuppress = false;
-    bool LayerSuppress = false;
     bool ZoomDone = false;
     bool CloseGuard = false;
 

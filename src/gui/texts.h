@@ -18,6 +18,13 @@ inline const QString kCloseOldFile = QStringLiteral("Close old file?");
 inline const QString kNoBomAvailable = QStringLiteral("(No BOM available)");
 inline const QString kNoLayer = QStringLiteral("no layer");
 
+// The drop-downs' texts while nothing is chosen, and the layers menu item's captions for an
+// active and an inactive additional-layers panel.
+inline const QString kNetComboEmpty = QStringLiteral("( Net Name )");
+inline const QString kPinComboEmpty = QStringLiteral("( Pin / Part Name )");
+inline const QString kLayersActive = QStringLiteral("Layers+");
+inline const QString kLayersInactive = QStringLiteral("Layers-");
+
 /// Shown once, at the first activation of the main window.
 inline const QString kConfidentialNotice = QStringLiteral(
     "Layout files are confidential.\r"

@@ -1,6 +1,7 @@
 #include "partlist.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace parvix {
 
@@ -21,10 +22,22 @@ const QString& bomSortKey(const BomRow& row, int column) {
     return row.subItems[column - 1];
 }
 
-void sortBomRows(std::vector<BomRow>& rows, int column, const QCollator& collator) {
-    std::stable_sort(rows.begin(), rows.end(), [&](const BomRow& a, const BomRow& b) {
-        return collator.compare(bomSortKey(a, column), bomSortKey(b, column)) < 0;
+std::vector<std::size_t> bomSortOrder(const std::vector<BomRow>& rows, int column,
+                                      const QCollator& collator) {
+    std::vector<std::size_t> order(rows.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return collator.compare(bomSortKey(rows[a], column), bomSortKey(rows[b], column)) < 0;
     });
+    return order;
+}
+
+void sortBomRows(std::vector<BomRow>& rows, int column, const QCollator& collator) {
+    std::vector<BomRow> sorted;
+    sorted.reserve(rows.size());
+    for (std::size_t i : bomSortOrder(rows, column, collator))
+        sorted.push_back(std::move(rows[i]));
+    rows = std::move(sorted);
 }
 
 QString partListDateTime(const QDateTime& when, const QLocale& locale) {

@@ -25,6 +25,11 @@ QCollator bomCollator(const QLocale& locale = QLocale());
 /// otherwise, empty when the row has no such sub-item.
 const QString& bomSortKey(const BomRow& row, int column);
 
+/// The order that sorts rows ascending by one column: positions into `rows`. Rows with equal keys
+/// keep their order.
+std::vector<std::size_t> bomSortOrder(const std::vector<BomRow>& rows, int column,
+                                      const QCollator& collator = bomCollator());
+
 /// Sorts rows ascending by one column. Rows with equal keys keep their order, so sorting by the
 /// same column again changes nothing.
 void sortBomRows(std::vector<BomRow>& rows, int column, const QCollator& collator = bomCollator());

@@ -1,5 +1,7 @@
 #include "choicemodel.h"
 
+#include "../interaction.h"
+
 namespace parvix {
 
 const QString ChoiceModel::kCaption = QStringLiteral("Select BOM and Neutral File");
@@ -99,6 +101,10 @@ int ChoiceModel::poll() {
 void ChoiceModel::clearHints() {
     mBHint.clear();
     mNHint.clear();
+}
+
+bool Interaction::chooseInputs(ChoiceModel& model) {
+    return model.neutralSelected() >= 0;
 }
 
 } // namespace parvix

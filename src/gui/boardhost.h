@@ -1,0 +1,79 @@
+#pragma once
+
+/// @brief What a board window sees of the main window: the model and the program state, the
+/// command bar's drawing options and zoom and layer controls, the status panels, the other board
+/// windows and the parts list. The main window implements it; tests give a board window a fake,
+/// so that it runs on its own.
+
+#include "core/model/board.h"
+#include "core/render/boardpainter.h"
+#include "programstate.h"
+
+#include <QList>
+#include <QString>
+
+namespace parvix {
+
+class TForm4;
+class TMDIChild;
+
+/// The display toggles a board window keeps for itself (its copies of the command bar's boxes).
+struct WindowToggles {
+    bool ShowPins = true;
+    bool ShowVias = false;
+    bool ShowPads = false;
+    bool ShowWires = true;
+    bool ShowDesig = false;
+    bool NoFlip = false;
+    bool BlackWhite = false;
+};
+
+class BoardHost {
+public:
+    virtual ~BoardHost() = default;
+
+    virtual Board& board() = 0;
+    virtual ProgramState& state() = 0;
+
+    /// What a redraw of `window` takes from the command bar and the additional-layers panel.
+    virtual DrawOptions drawOptions(const TMDIChild& window) = 0;
+    /// The toggles a new board window starts with: the command bar's boxes after the creation
+    /// rule ("Pads" follows "Pins", "Don't flip last layer" cleared), applied without acting on
+    /// the window that is active until the new one takes over.
+    virtual WindowToggles newWindowToggles() = 0;
+
+    /// Status-bar panel `panel` (0 to 6).
+    virtual void setStatusText(int panel, const QString& text) = 0;
+
+    /// The zoom selector in percent (100 to its maximum); setting it zooms the active window.
+    virtual int zoomValue() const = 0;
+    virtual int zoomMaximum() const = 0;
+    virtual void setZoomValue(int percent) = 0;
+    /// Zoom-in mode: the tool button that makes the next press on a board zoom in there.
+    virtual bool zoomInMode() const = 0;
+    virtual void setZoomInMode(bool down) = 0;
+    /// The zoom-out command; also what runs when a window's picture cannot be made.
+    virtual void ZoomOutClick() = 0;
+    /// Steps the layer selector (the wheel with the left Ctrl key).
+    virtual void stepLayer(int delta) = 0;
+    /// Whether the left Ctrl key (not the right one) is held.
+    virtual bool leftCtrlDown() const = 0;
+
+    /// A board window became active: its settings into the command bar (a box that changes runs
+    /// its handler; the layer and zoom selectors are written without acting) and its layer into
+    /// status panel 1.
+    virtual void windowActivated(TMDIChild& window) = 0;
+
+    /// The Redraw command: releases "Draw Net" and redraws the active window.
+    virtual void redrawActiveCommand() = 0;
+
+    /// Every board window in the frame's order of child windows, and the active one (null when
+    /// there is none).
+    virtual QList<TMDIChild*> boardWindows() const = 0;
+    virtual TMDIChild* activeBoardWindow() const = 0;
+
+    /// The parts-list window.
+    virtual TForm4& partsList() = 0;
+};
+
+} // namespace parvix

@@ -1,0 +1,89 @@
+#pragma once
+
+/// @brief Every command of the main window as a QAction, its menus and the tool panel
+/// (`SpeedPanel`), and the one place that enables and disables the board commands: ShowButtons
+/// (a board window was opened, or the last one closed) and UpdateMenuItems (the active window of
+/// the application changed). Commands that only move the frame's windows or set the zoom selector
+/// are wired here; the rest are connected by the main window.
+
+#include <QObject>
+
+#include <array>
+
+class QAction;
+class QMainWindow;
+class QMdiArea;
+class QMenu;
+class QToolBar;
+class QToolButton;
+
+namespace parvix {
+
+class CommandPanel;
+
+class MainActions : public QObject {
+    Q_OBJECT
+public:
+    MainActions(QMainWindow& window, QMdiArea& area, CommandPanel& commands);
+
+    // "&File"
+    QAction* FileOpenItem = nullptr;
+    QAction* OpenWirItem = nullptr; ///< hidden
+    QAction* FileCloseItem = nullptr;
+    QAction* PrinterSetupItem = nullptr;
+    QAction* PrintViewItem = nullptr;
+    QAction* PrintLayerItem = nullptr;
+    QAction* FileExitItem = nullptr;
+    // "&Edit"
+    QAction* CopyItem = nullptr;
+    QAction* ShowNeutralHeaderItem = nullptr;
+    QAction* ShowBomHeaderItem = nullptr;
+    // "&Tools"
+    QAction* CompInfoOnItem = nullptr;
+    QAction* CompInfoOffItem = nullptr;
+    QAction* CompInfoMovableItem = nullptr;
+    QAction* ViewBOM1 = nullptr;
+    QAction* MarkPin1Item = nullptr;
+    QAction* SettingsItem = nullptr; ///< hidden
+    // "&Zoom"
+    QMenu* ZoomMenu = nullptr;
+    std::array<QAction*, 5> ZoomItems{}; ///< 100 % to 300 %
+    QAction* ExtendedAreaItem = nullptr;
+    // "&Window"
+    QAction* CascadeItem = nullptr;
+    QAction* TileItem = nullptr;
+    QAction* ArrangeItem = nullptr;
+    QAction* MinimizeAllItem = nullptr;
+    QMenu* WindowOpenMenu = nullptr;
+    std::array<QAction*, 5> WindowOpenItems{}; ///< Optimal, 0°, 90°, 180°, 270°
+    QAction* WindowCloseItem = nullptr;
+    // the menu bar's own items
+    QAction* Layers1 = nullptr;
+    QAction* SpeedpanelItem = nullptr;
+    // "?"
+    QAction* HelpItem = nullptr;
+    QAction* HotkeysItem = nullptr;
+    QAction* InfoItem = nullptr;
+
+    // The tool panel, hidden at start.
+    QToolBar* SpeedPanel = nullptr;
+    QToolButton* OpenBtn = nullptr;
+    QToolButton* CopyBtn = nullptr;
+
+    /// The rotation of a "&Window" › "&Open" item: -1 for "Optimal".
+    static int rotationOf(int item) { return item == 0 ? -1 : 90 * (item - 1); }
+
+    /// Enables (on) or disables the board commands; off also disables "Wires".
+    void ShowButtons(bool on);
+    /// The commands that need a board window, enabled exactly when one exists.
+    void UpdateMenuItems(bool anyBoardWindow);
+
+private:
+    void createActions(QMdiArea& area);
+    void createMenus(QMainWindow& window);
+    void createSpeedPanel(QMainWindow& window);
+
+    CommandPanel& mCommands;
+};
+
+} // namespace parvix

@@ -1,0 +1,102 @@
+#include "printing.h"
+
+#include "boardhost.h"
+#include "guiinteraction.h"
+#include "mdichild.h"
+
+#include "core/render/viewgeometry.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFrame>
+#include <QPageSetupDialog>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+
+namespace parvix {
+
+namespace {
+
+const QString kPrinterNotStarted = QStringLiteral("The printer could not be started.");
+
+} // namespace
+
+Printing::Printing(BoardHost& host, GuiInteraction& ui, QWidget& parent)
+    : mHost(host), mUi(ui), mParent(parent) {}
+
+Printing::~Printing() = default;
+
+QPrinter& Printing::printer() {
+    if (!mPrinter)
+        mPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *mPrinter;
+}
+
+void Printing::printerSetup() {
+    printer().setPageOrientation(QPageLayout::Landscape);
+    QPageSetupDialog(&printer(), &mParent).exec();
+}
+
+void Printing::printViewCommand() {
+    TMDIChild* w = mHost.activeBoardWindow();
+    if (!w)
+        return;
+    QPrintDialog dialog(&printer(), &mParent);
+    if (dialog.exec() == QDialog::Accepted)
+        printView(*w, printer());
+}
+
+void Printing::printLayerCommand() {
+    TMDIChild* w = mHost.activeBoardWindow();
+    if (!w)
+        return;
+    QPageSetupDialog(&printer(), &mParent).exec(); // printing follows either way
+    printpcb(*w, printer());
+}
+
+void Printing::printpcb(TMDIChild& w, QPrinter& target) {
+    QPainter painter;
+    if (!painter.begin(&target)) {
+        mUi.error(kPrinterNotStarted);
+        return;
+    }
+    // A copy of the window's view, fitted to the page: the window's own picture stays as it is.
+    TPcb page = w.Pcb;
+    page.Printing = 1;
+    const QRect area = painter.viewport();
+    SetViewBounds(page, mHost.board());
+    FitScale(page, area.size());
+    page.Width = area.width();
+    page.Height = area.height();
+    w.setWindowTitle(w.redrawCaption());
+    const DrawOptions options = mHost.drawOptions(w);
+    BoardPainter(painter, mHost.board(), page, options).redraw();
+    painter.end();
+}
+
+void Printing::printView(TMDIChild& w, QPrinter& target) {
+    const bool panelShown = w.CompInfoPanel->isVisible();
+    w.CompInfoPanel->hide();
+    const QPixmap shot = w.grab();
+    w.CompInfoPanel->setVisible(panelShown);
+    QPainter painter;
+    if (!painter.begin(&target)) {
+        mUi.error(kPrinterNotStarted);
+        return;
+    }
+    const QRect area = painter.viewport();
+    const QSize fitted = shot.size().scaled(area.size(), Qt::KeepAspectRatio);
+    painter.drawPixmap(QRect(area.topLeft(), fitted), shot);
+    painter.end();
+}
+
+void Printing::copyToClipboard() {
+    TMDIChild* w = mHost.activeBoardWindow();
+    if (!w)
+        return;
+    QApplication::clipboard()->setImage(w->Pcb1->image());
+    mUi.information(QStringLiteral("Layer %1 copied to clipboard.").arg(w->Pcb.Layer));
+}
+
+} // namespace parvix

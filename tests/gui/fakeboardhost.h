@@ -1,0 +1,71 @@
+#pragma once
+
+/// @brief A stand-in for the main window, so that a board window runs and is tested on its own:
+/// it holds a model, answers with fixed options and records what the window asked of it. Its
+/// zoom selector zooms the active window, as the main window's does.
+
+#include "gui/boardhost.h"
+#include "gui/bomform.h"
+#include "gui/mdichild.h"
+
+#include <array>
+#include <vector>
+
+namespace parvix::test {
+
+class FakeBoardHost : public BoardHost {
+public:
+    Board model;
+    ProgramState programState;
+    WindowToggles toggles;
+    std::array<QString, 7> status;
+    int zoom = 100;
+    bool zoomIn = false;
+    int zoomOuts = 0;
+    std::vector<int> layerSteps;
+    bool leftCtrl = false;
+    int redrawCommands = 0;
+    QList<TMDIChild*> windows;
+    TMDIChild* active = nullptr;
+    std::vector<TMDIChild*> activated;
+    TForm4 parts;
+
+    Board& board() override { return model; }
+    ProgramState& state() override { return programState; }
+    DrawOptions drawOptions(const TMDIChild& w) override {
+        DrawOptions o;
+        o.ShowPins = w.ShowPins;
+        o.ShowVias = w.ShowVias;
+        o.ShowPads = w.ShowPads;
+        o.ShowWires = w.ShowWires;
+        o.FoundPart = &programState.FoundPart;
+        return o;
+    }
+    WindowToggles newWindowToggles() override { return toggles; }
+    void setStatusText(int panel, const QString& text) override {
+        status.at(static_cast<std::size_t>(panel)) = text;
+    }
+    int zoomValue() const override { return zoom; }
+    int zoomMaximum() const override { return 600; }
+    void setZoomValue(int percent) override {
+        zoom = percent;
+        if (active)
+            active->Zoom(float(percent) / 100.0f);
+    }
+    bool zoomInMode() const override { return zoomIn; }
+    void setZoomInMode(bool down) override { zoomIn = down; }
+    void ZoomOutClick() override {
+        ++zoomOuts;
+        if (zoom - 50 >= 100)
+            setZoomValue(zoom - 50);
+    }
+    void stepLayer(int delta) override { layerSteps.push_back(delta); }
+    bool leftCtrlDown() const override { return leftCtrl; }
+    void redrawActiveCommand() override { ++redrawCommands; }
+    QList<TMDIChild*> boardWindows() const override { return windows; }
+    TMDIChild* activeBoardWindow() const override { return active; }
+    void windowActivated(TMDIChild& w) override { activated.push_back(&w); }
+    TForm4& partsList() override { return parts; }
+};
+
+} // namespace parvix::test

@@ -1,0 +1,53 @@
+#include "gui/printing.h"
+#include "viewerfixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QFileInfo>
+#include <QFrame>
+#include <QPrinter>
+#include <QSpinBox>
+
+#include <gtest/gtest.h>
+
+using namespace parvix;
+using namespace parvix::test;
+
+namespace {
+
+TEST_F(Viewer, PrintsTheLayerAndTheViewToPdf) {
+    load();
+    TMDIChild* w = active();
+    bar().ZoomSpinEdit->setValue(300);
+    const QImage screen = w->Pcb1->image();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setPageOrientation(QPageLayout::Landscape);
+    const QString layerPdf = mDir.filePath("layer.pdf");
+    printer.setOutputFileName(layerPdf);
+    mMain->printing().printpcb(*w, printer);
+    EXPECT_GT(QFileInfo(layerPdf).size(), 1000);
+    EXPECT_EQ(w->Pcb1->image(), screen); // the window's picture is untouched
+    EXPECT_FLOAT_EQ(w->Pcb.Zoom, 3.0f);
+
+    const QString viewPdf = mDir.filePath("view.pdf");
+    printer.setOutputFileName(viewPdf);
+    w->CompInfoPanel->show();
+    mMain->printing().printView(*w, printer);
+    EXPECT_GT(QFileInfo(viewPdf).size(), 1000);
+    EXPECT_TRUE(w->CompInfoPanel->isVisible()); // shown again afterwards
+}
+
+TEST_F(Viewer, CopyPutsTheWholePictureOnTheClipboard) {
+    load();
+    TMDIChild* w = active();
+    bar().ZoomSpinEdit->setValue(200);
+    acts().CopyItem->trigger();
+    const QImage copied = QApplication::clipboard()->image();
+    EXPECT_EQ(copied.size(), w->Pcb1->image().size()); // the whole picture, not the visible part
+    EXPECT_GT(copied.width(), w->visibleSize().width());
+    EXPECT_EQ(mUi->messages.last(), "Layer 1 copied to clipboard.");
+}
+
+} // namespace

@@ -1,0 +1,66 @@
+#pragma once
+
+/// @brief The viewer as the widget tests drive it: a main window whose dialogs are answered by
+/// the test, and a generated layout to load into it.
+
+#include "boardgen.h"
+#include "gui/commandpanel.h"
+#include "gui/guiinteraction.h"
+#include "gui/mainactions.h"
+#include "gui/mainform.h"
+#include "gui/mdichild.h"
+
+#include "core/io/choicemodel.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace parvix::test {
+
+/// Answers the viewer's dialogs from the test and records what they showed.
+class TestUi : public GuiInteraction {
+public:
+    std::deque<bool> answers;
+    QStringList questions;
+    QStringList messages;
+    QStringList errors;
+    std::optional<QString> file;
+    std::function<bool(ChoiceModel&)> choose;
+
+    bool confirm(const QString& q) override;
+    void information(const QString& m) override { messages << m; }
+    void error(const QString& m) override { errors << m; }
+    std::optional<QString> chooseFile(const OpenFileRequest&) override { return file; }
+    bool chooseInputs(ChoiceModel& m) override;
+};
+
+/// A small generated layout in a temporary folder; returns its neutral file.
+QString makeLayout(const QTemporaryDir& dir, gen::Options o = {});
+
+/// Picks the last bill of materials in the choice dialog and presses OK.
+bool chooseLastBom(ChoiceModel& m);
+
+class Viewer : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override { mMain.reset(); }
+
+    /// Loads a generated board (with its bill of materials chosen in the dialog).
+    void load(gen::Options o = {});
+    TMDIChild* active() { return mMain->activeBoardWindow(); }
+    CommandPanel& bar() { return mMain->commandPanel(); }
+    MainActions& acts() { return mMain->actions(); }
+
+    QTemporaryDir mDir;
+    TestUi* mUi = nullptr;
+    std::unique_ptr<TMainForm> mMain;
+};
+
+} // namespace parvix::test
