@@ -46,6 +46,14 @@ private:
     QImage mImage;
 };
 
+/// The corners of a measuring rectangle, in surface pixels.
+struct TMeasureRect {
+    int StartX = 0;
+    int StartY = 0;
+    int EndX = 0;
+    int EndY = 0;
+};
+
 class TMDIChild : public QWidget {
     Q_OBJECT
 public:
@@ -61,6 +69,17 @@ public:
     bool ShowWires = true;
     int LastMouseX = 0;
     int LastMouseY = 0;
+
+    /// A measuring rectangle is shown (and a drag with the left button moves its end corner).
+    bool Measuring = false;
+    TMeasureRect MeasureRect;
+    /// The view was not mirrored when the measuring rectangle was started.
+    bool MeasureUnflipped = true;
+    /// The component information panel: on, and whether it stays where the user put it.
+    bool InfoOn = true;
+    bool InfoDetached = false;
+    /// The bottom layer shown unmirrored while the left Ctrl key is held.
+    bool TempNoFlip = false;
 
     QScrollArea* ScrollBox1 = nullptr;
     PcbSurface* Pcb1 = nullptr;

@@ -10,6 +10,9 @@
 namespace parvix {
 
 struct ProgramState {
+    /// The largest Manhattan distance, in surface pixels, at which the pointer hits a pin.
+    static constexpr int PickRadius = 50;
+
     Index HoverPin = kNone;
     Index MarkedHoverPin = kNone;
     Index HighlightedPartPin = kNone;
@@ -17,6 +20,9 @@ struct ProgramState {
     Index SelectedVia = kNone;
     Index FoundPart = kNone;
     bool ZoomDone = false;
+    /// The side of the pointer the attached information panel goes to.
+    bool PanelRight = false;
+    bool PanelBelow = true;
     bool CloseGuard = false;
 
     /// Forgets every pin and via reference (a new board is read, or the board is closed).
