@@ -11,6 +11,7 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 // The templates are linked from a static library: only a reference keeps them in the program.
@@ -133,27 +134,35 @@ QString registerXdg(const XdgTarget& target, bool neu, bool zipPx) {
         types.push_back(kZipPx);
     if (neu)
         types.push_back(kNeu);
-
     const QString applications = target.dataHome + QStringLiteral("/applications");
     const QString mime = target.dataHome + QStringLiteral("/mime");
-    QString error =
-        writeFile(applications + QLatin1Char('/') + kDesktopId, desktopEntry(target.programPath));
-    if (error.isEmpty())
-        error = writeIcons(target.dataHome, target.icon);
+
+    // Each step runs only when everything before it worked.
+    std::vector<std::function<QString()>> steps{
+        [&] {
+            return writeFile(applications + QLatin1Char('/') + kDesktopId,
+                             desktopEntry(target.programPath));
+        },
+        [&] { return writeIcons(target.dataHome, target.icon); },
+    };
     QStringList mimeTypes;
     for (const FileType& type : types) {
-        if (error.isEmpty())
-            error = writeFile(mime + QStringLiteral("/packages/") + type.package,
-                              resource(type.package));
+        steps.emplace_back([&mime, &type] {
+            return writeFile(mime + QStringLiteral("/packages/") + type.package,
+                             resource(type.package));
+        });
         mimeTypes.append(type.mimeType);
     }
-    if (error.isEmpty())
-        error = runUpdateTool(QStringLiteral("update-mime-database"), mime);
-    if (error.isEmpty())
-        error = runUpdateTool(QStringLiteral("update-desktop-database"), applications);
-    if (error.isEmpty() && !mimeTypes.isEmpty())
-        error = setDefaults(target.configHome, mimeTypes);
-    return error;
+    steps.emplace_back([&] { return runUpdateTool(QStringLiteral("update-mime-database"), mime); });
+    steps.emplace_back(
+        [&] { return runUpdateTool(QStringLiteral("update-desktop-database"), applications); });
+    if (!mimeTypes.isEmpty())
+        steps.emplace_back([&] { return setDefaults(target.configHome, mimeTypes); });
+
+    for (const auto& step : steps)
+        if (QString error = step(); !error.isEmpty())
+            return error;
+    return {};
 }
 
 QString desktopExecProgram(const QString& path) {
