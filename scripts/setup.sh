@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev qt6-svg-dev libgl-dev libzip-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation xvfb xauth xdotool zip
+  xdg-utils shared-mime-info desktop-file-utils libglib2.0-bin dpkg-dev g++-mingw-w64-x86-64
 )
 
 missing=()

@@ -1,15 +1,14 @@
 // parvix: the board viewer.
 
 #include "gui/appicon.h"
-#include "gui/mainform.h"
+#include "viewerstart.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Parvix"));
+    // Set before a registration start too: the registration installs this icon.
     QApplication::setWindowIcon(parvix::appIcon());
-    parvix::TMainForm main(QApplication::arguments().mid(1));
-    main.show();
-    return QApplication::exec();
+    return parvix::runViewer(QApplication::arguments().mid(1));
 }

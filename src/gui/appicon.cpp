@@ -5,12 +5,8 @@
 
 namespace parvix {
 
-namespace {
-
-QPixmap drawIcon(int size) {
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
+void paintAppIcon(QPainter& p, int size) {
+    p.save();
     p.setRenderHint(QPainter::Antialiasing);
     p.scale(size / 32.0, size / 32.0);
     // Board.
@@ -30,6 +26,16 @@ QPixmap drawIcon(int size) {
     p.setPen(QPen(Qt::white, 1.0));
     p.setBrush(Qt::NoBrush);
     p.drawRect(QRectF(19.5, 8.5, 10, 13));
+    p.restore();
+}
+
+namespace {
+
+QPixmap drawIcon(int size) {
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    paintAppIcon(p, size);
     return pixmap;
 }
 

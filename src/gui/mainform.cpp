@@ -33,8 +33,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <cstdio>
-
 namespace parvix {
 
 TMainForm::TMainForm(QStringList arguments, std::unique_ptr<GuiInteraction> ui)
@@ -271,15 +269,7 @@ void TMainForm::showEvent(QShowEvent* event) {
 }
 
 void TMainForm::FormActivate() {
-    if (!mArguments.isEmpty() && (mArguments.first() == QStringLiteral("-r") ||
-                                  mArguments.first() == QStringLiteral("-R"))) {
-        // File-type registration runs here, without the options window, and ends the program.
-        const QString error = mOptionsForm->Button1Click();
-        if (!error.isEmpty())
-            std::fprintf(stderr, "%s\n", error.toLocal8Bit().constData());
-        QApplication::quit();
-        return;
-    }
+    // "-r" and "-R" are handled before any window exists (the viewer's start).
     mUi->information(texts::kConfidentialNotice);
 }
 

@@ -21,4 +21,9 @@ bool leftCtrlDown(bool fallback);
 /// The help page shipped with the program (a path or a resource URL).
 QString helpPage();
 
+/// Makes the running program the handler of ".neu" and ".zip-px" files (those asked for) for the
+/// current user: in the registry on Windows, in the desktop's own folders elsewhere. Returns an
+/// error text for the user, empty on success.
+QString registerFileTypes(bool neu, bool zipPx);
+
 } // namespace parvix::platform

@@ -2,6 +2,8 @@
 
 #include "platform.h"
 
+#include "xdgregistration.h"
+
 #include <QGuiApplication>
 #include <QKeyEvent>
 
@@ -33,6 +35,10 @@ bool leftCtrlDown(bool fallback) {
 
 QString helpPage() {
     return QStringLiteral("qrc:/parvix/help/index.html");
+}
+
+QString registerFileTypes(bool neu, bool zipPx) {
+    return registerXdg(userXdgTarget(), neu, zipPx);
 }
 
 } // namespace parvix::platform

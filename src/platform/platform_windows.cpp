@@ -2,6 +2,8 @@
 
 #include "platform.h"
 
+#include "registry_windows.h"
+
 #include <QKeyEvent>
 
 #include <windows.h>
@@ -22,6 +24,10 @@ bool leftCtrlDown(bool) {
 
 QString helpPage() {
     return QStringLiteral("qrc:/parvix/help/index.html");
+}
+
+QString registerFileTypes(bool neu, bool zipPx) {
+    return QString::fromStdWString(registerInRegistry(neu, zipPx));
 }
 
 } // namespace parvix::platform
