@@ -4,6 +4,7 @@
 #include "core/io/archivesettings.h"
 #include "support/testsupport.h"
 
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -165,6 +166,47 @@ TEST_F(Cli, ErrorsGoToStandardErrorWithAnExitStatus) {
     r = cli({"info", path, "--neutral", "other_rte.txt"});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains("other_rte.txt")) << r.err.toStdString();
+}
+
+TEST_F(Cli, FindReportsThePinsAndThePartAndRenderDrawsNetAndFind) {
+    gen::Options o;
+    o.bom = false;
+    const QString path = folder(o);
+    const CliRun net = cli({"info", path, "--net", "GND"});
+    ASSERT_EQ(net.exitCode, 0) << net.err.toStdString();
+    const QString pinName = json(net)["net"].toObject()["pins"].toArray().first().toString();
+    const QString designator = pinName.section('-', 0, 0);
+
+    const CliRun part = cli({"info", path, "--find", "x=" + designator.toLower()});
+    ASSERT_EQ(part.exitCode, 0) << part.err.toStdString();
+    const QJsonObject found = json(part)["find"].toObject();
+    EXPECT_EQ(found["part"].toString(), designator);
+    EXPECT_TRUE(found["pins"].toArray().contains(pinName));
+    for (const QJsonValue p : found["pins"].toArray())
+        EXPECT_TRUE(p.toString().startsWith(designator + "-")) << p.toString().toStdString();
+
+    const QJsonObject pin =
+        json(cli({"info", path, "--find", pinName.toLower()}))["find"].toObject();
+    EXPECT_EQ(pin["pins"].toArray(), QJsonArray{pinName});
+    EXPECT_TRUE(pin["part"].isNull());
+    const QJsonObject none = json(cli({"info", path, "--find", "NOTHING"}))["find"].toObject();
+    EXPECT_TRUE(none["pins"].toArray().isEmpty());
+    EXPECT_TRUE(none["part"].isNull());
+
+    // The highlight's dark red (styles 8 and 2) with the net, none without it.
+    const auto darkRed = [&](const QStringList& extra) {
+        const QString out = dir.filePath("net.png");
+        const CliRun r = cli(QStringList{"render", path, "--size", "300x200", "-o", out} + extra);
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        const QImage image = QImage(out).convertToFormat(QImage::Format_RGB32);
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                n += image.pixel(x, y) == qRgb(0x80, 0, 0);
+        return n;
+    };
+    EXPECT_EQ(darkRed({}), 0);
+    EXPECT_GT(darkRed({"--net", "gnd", "--look-through", "--find", "NOTHING"}), 0);
 }
 
 } // namespace
