@@ -9,7 +9,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QToolButton>
@@ -30,8 +29,9 @@ FindNet::FindNet(BoardHost& host, CommandPanel& bar) : QObject(&bar), mHost(host
     connect(mBar.DrawNetButton, &QToolButton::clicked, this, &FindNet::DrawNetButtonClick);
     connect(mBar.NetCombo, &QComboBox::editTextChanged, this, &FindNet::NetComboChange);
     connect(mBar.ShowMarked, &QCheckBox::toggled, this, &FindNet::ShowMarkedClick);
-    mBar.PinCombo->lineEdit()->installEventFilter(this);
-    mBar.NetCombo->lineEdit()->installEventFilter(this);
+    // Keys reach the drop-down itself (its text field takes the focus through it).
+    mBar.PinCombo->installEventFilter(this);
+    mBar.NetCombo->installEventFilter(this);
 }
 
 FindNet::~FindNet() = default;
@@ -40,11 +40,11 @@ bool FindNet::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         // Enter is taken here: the drop-down would otherwise pick a listed name for the text.
-        if (watched == mBar.PinCombo->lineEdit() && isEnter(key)) {
+        if (watched == mBar.PinCombo && isEnter(key)) {
             PinComboKeyDown(key);
             return true;
         }
-        if (watched == mBar.NetCombo->lineEdit() && isEnter(key)) {
+        if (watched == mBar.NetCombo && isEnter(key)) {
             NetComboKeyDown(key);
             return true;
         }

@@ -146,7 +146,7 @@ TEST_F(NetViewer, EachWayTheHeldNetIsReleased) {
         {"second press", [](NetViewer&, TMainForm& m) { m.commandPanel().DrawNetButton->click(); }},
         {"net text edited",
          [](NetViewer&, TMainForm& m) {
-             QTest::keyClick(m.commandPanel().NetCombo->lineEdit(), Qt::Key_Backspace);
+             QTest::keyClick(m.commandPanel().NetCombo, Qt::Key_Backspace);
          }},
         {"pin picked on the board", [](NetViewer&, TMainForm& m) { m.releaseDrawNet(); }},
         {"Redraw", [](NetViewer&, TMainForm& m) { m.commandPanel().RedrawButton->click(); }},

@@ -66,8 +66,8 @@ protected:
     /// Types into a drop-down as the user does, ending with Enter.
     static void enter(QComboBox* combo, const QString& text) {
         combo->lineEdit()->clear();
-        QTest::keyClicks(combo->lineEdit(), text);
-        QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+        QTest::keyClicks(combo, text);
+        QTest::keyClick(combo, Qt::Key_Return);
     }
 
     TMDIChild* top = nullptr;
