@@ -7,13 +7,13 @@
 // by the walk over every pin.
 
 #include "bigboard.h"
+#include "drawbench.h"
 
 #include "core/query/find.h"
 #include "core/query/nethighlight.h"
 #include "core/render/boardpainter.h"
 #include "core/render/viewgeometry.h"
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -91,13 +91,10 @@ void BM_DrawNet(benchmark::State& state) {
     parvix::TPcb pcb;
     pcb.Layer = 1;
     pcb.Zoom = static_cast<float>(state.range(0)) / 100.0f;
-    pcb.Rotation = parvix::OptimalRotation(board);
-    const QSize size = parvix::fitView(pcb, board, QSize(1600, 1000));
-    QImage surface(size, QImage::Format_RGB32);
-    if (surface.isNull()) {
-        state.SkipWithError("surface image could not be made");
+    QImage surface = parvix::bench::windowSurface(pcb, board, state);
+    if (surface.isNull())
         return;
-    }
+    const QSize size = surface.size();
     parvix::DrawOptions options;
     options.ShowVias = true;
     options.ShowPads = true;
@@ -170,13 +167,5 @@ BENCHMARK(BM_PinIndex)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return parvix::bench::runGuiBenchmarks(argc, argv);
 }

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 using namespace parvix;
 
 namespace {
@@ -39,6 +41,15 @@ protected:
     QString folder(gen::Options o) { return test::writeLayout(o, dir.path(), false); }
     QString archive(gen::Options o, const QString& name = "board.zip-px") {
         return test::writeLayout(o, dir.path(), true, name);
+    }
+    /// A generated layout without a bill of materials, and the name of a pin of its net GND.
+    std::pair<QString, QString> layoutWithGndPin() {
+        gen::Options o;
+        o.bom = false;
+        const QString path = folder(o);
+        const CliRun net = cli({"info", path, "--net", "gnd"});
+        EXPECT_EQ(net.exitCode, 0) << net.err.toStdString();
+        return {path, json(net)["net"].toObject()["pins"].toArray().first().toString()};
     }
     QTemporaryDir dir;
 };
@@ -78,12 +89,7 @@ INSTANTIATE_TEST_SUITE_P(Layouts, CliForms, ::testing::ValuesIn(test::allLayoutF
                          [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(Cli, PinAndPartDetails) {
-    gen::Options o;
-    o.bom = false;
-    const QString path = folder(o);
-    const CliRun net = cli({"info", path, "--net", "gnd"});
-    ASSERT_EQ(net.exitCode, 0) << net.err.toStdString();
-    const QString pinName = json(net)["net"].toObject()["pins"].toArray().first().toString();
+    const auto [path, pinName] = layoutWithGndPin();
     const QString designator = pinName.section('-', 0, 0);
 
     const CliRun r = cli({"info", path, "--pin", pinName.toLower(), "--hide-values"});
@@ -169,12 +175,7 @@ TEST_F(Cli, ErrorsGoToStandardErrorWithAnExitStatus) {
 }
 
 TEST_F(Cli, FindReportsThePinsAndThePartAndRenderDrawsNetAndFind) {
-    gen::Options o;
-    o.bom = false;
-    const QString path = folder(o);
-    const CliRun net = cli({"info", path, "--net", "GND"});
-    ASSERT_EQ(net.exitCode, 0) << net.err.toStdString();
-    const QString pinName = json(net)["net"].toObject()["pins"].toArray().first().toString();
+    const auto [path, pinName] = layoutWithGndPin();
     const QString designator = pinName.section('-', 0, 0);
 
     const CliRun part = cli({"info", path, "--find", "x=" + designator.toLower()});

@@ -145,8 +145,7 @@ TEST(NetHighlight, ThePinNamedInTheDropDownIsEmphasisedWhenItsLetterCaseMatches)
 TEST(NetHighlight, PadsOnTheOuterLayersOnlyAndViaMarksWithTheVias) {
     Board b = netBoard();
     // A through-hole pin of SIG at (50, 50) with a round pad of 10.
-    TPinPoint through = netBoardPin(0, "U7-3", 50, 50, 1, b.CompList.find("U7"));
-    through.LastLayer = 4;
+    TPinPoint through = pinAt(0, 50, 50, 1, 4, "U7-3", b.CompList.find("U7"));
     through.PadShape = "CIRCLE";
     through.PadWidth = 10;
     b.addPin(through);

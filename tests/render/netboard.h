@@ -25,19 +25,6 @@ inline constexpr TColor kHighlighted = 0x0000FF; // style 4
 inline constexpr TColor kNetGraphic = 0x00FFFF;  // style 13
 inline constexpr TColor kFound = 0x808080;       // style 3
 
-inline TPinPoint netBoardPin(Index net, const std::string& name, float x, float y, int layer,
-                             Index part) {
-    TPinPoint p;
-    p.Net = net;
-    p.PinName = name;
-    p.X = x;
-    p.Y = y;
-    p.FirstLayer = layer;
-    p.LastLayer = layer;
-    p.PartIndex = part;
-    return p;
-}
-
 inline Board netBoard() {
     Board b = squareBoard(4);
     TComPoint top;
@@ -67,17 +54,17 @@ inline Board netBoard() {
     b.PadStackList.add("V", padStack(1, 4, {8, 8, 8, 8}));
     b.addVia(viaAt(sig, 70, 30));
 
-    TPinPoint u71 = netBoardPin(sig, "U7-1", 20, 70, 1, u7At);
+    TPinPoint u71 = pinAt(sig, 20, 70, 1, 1, "U7-1", u7At);
     u71.PadShape = "RECTANGLE";
     u71.PadWidth = 6;
     u71.PadHeight = 4;
     b.addPin(u71);
-    TPinPoint j11 = netBoardPin(sig, "J1-1", 80, 70, 4, j1At);
+    TPinPoint j11 = pinAt(sig, 80, 70, 4, 4, "J1-1", j1At);
     j11.PadShape = "CIRCLE";
     j11.PadWidth = 6;
     b.addPin(j11);
-    b.addPin(netBoardPin(gnd, "U7-2", 40, 70, 1, u7At));
-    b.addPin(netBoardPin(gnd, "Q1-1", 90, 90, 1, kNone));
+    b.addPin(pinAt(gnd, 40, 70, 1, 1, "U7-2", u7At));
+    b.addPin(pinAt(gnd, 90, 90, 1, 1, "Q1-1"));
     return b;
 }
 
