@@ -4,12 +4,12 @@
 // The surface image is made once per case, as the window keeps it; its size is reported.
 
 #include "bigboard.h"
+#include "drawbench.h"
 
 #include "core/render/boardpainter.h"
 #include "core/render/layerimage.h"
 #include "core/render/viewgeometry.h"
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -39,13 +39,10 @@ void BM_Redraw(benchmark::State& state) {
     pcb.Layer = state.range(0) == 0 ? board.LayerCount : static_cast<std::int32_t>(state.range(0));
     pcb.Zoom = static_cast<float>(state.range(1)) / 100.0f;
     pcb.ShowDesig = static_cast<std::uint8_t>(state.range(2));
-    pcb.Rotation = parvix::OptimalRotation(board);
-    const QSize size = parvix::fitView(pcb, board, QSize(1600, 1000));
-    QImage surface(size, QImage::Format_RGB32);
-    if (surface.isNull()) {
-        state.SkipWithError("surface image could not be made");
+    QImage surface = parvix::bench::windowSurface(pcb, board, state);
+    if (surface.isNull())
         return;
-    }
+    const QSize size = surface.size();
     const parvix::DrawOptions options;
     for (auto _ : state) {
         QPainter painter(&surface);
@@ -88,13 +85,5 @@ BENCHMARK(BM_Surface600)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return parvix::bench::runGuiBenchmarks(argc, argv);
 }

@@ -1,6 +1,7 @@
 // parvix-cli: the scripting face of the viewer.
 //
 //   parvix-cli info PATH [load options] [--list-nets] [--pin NAME] [--part DESIGNATOR] [--net NAME]
+//                        [--find NAME]
 //   parvix-cli bom PATH [load options]
 //   parvix-cli render PATH [load options] [render options] -o OUT.png|OUT.pdf|OUT.svg
 //
@@ -18,6 +19,7 @@
 #include "core/errors.h"
 #include "core/export/partlist.h"
 #include "core/model/board.h"
+#include "core/query/find.h"
 #include "loadcommand.h"
 #include "rendercommand.h"
 
@@ -30,6 +32,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 using namespace parvix;
@@ -42,6 +45,7 @@ constexpr const char* kUsage =
     "[--hide-values]\n"
     "                            [--extended-area] [--list-nets] [--pin NAME] [--part DESIGNATOR] "
     "[--net NAME]\n"
+    "                            [--find NAME]\n"
     "       parvix-cli bom PATH [--neutral NAME] [--bom NAME] [--password-file FILE] "
     "[--hide-values]\n"
     "       parvix-cli render PATH [--neutral NAME] [--bom NAME] [--password-file FILE] "
@@ -80,6 +84,7 @@ int runInfo(QStringList args) {
     const cli::LoadFlags flags = cli::takeLoadFlags(args);
     bool listNets = false;
     QString pinName, partName, netName;
+    std::optional<QString> findName;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         auto value = [&] { return cli::optionValue(args, i); };
@@ -91,6 +96,8 @@ int runInfo(QStringList args) {
             partName = value();
         else if (a == QLatin1String("--net"))
             netName = value();
+        else if (a == QLatin1String("--find"))
+            findName = value();
         else
             throw UsageError(("unexpected argument " + a).toStdString());
     }
@@ -190,6 +197,17 @@ int runInfo(QStringList args) {
                                  {"pins", pins},
                                  {"vias", vias},
                                  {"lines", board.countLines(net.Lines)}};
+    }
+    if (findName) {
+        // What "Find Pin/Part" finds for the text: the matching pins, and for a part search the
+        // part found.
+        const FindResult found = findByName(board, fromQString(*findName));
+        QJsonArray pins;
+        for (const Index i : found.Pins)
+            pins.append(text(board.PinStore[static_cast<std::size_t>(i)].PinName));
+        out["find"] = QJsonObject{
+            {"pins", pins},
+            {"part", found.Part >= 0 ? text(board.CompList.name(found.Part)) : QJsonValue()}};
     }
     (void)result;
     std::fputs(QJsonDocument(out).toJson(QJsonDocument::Indented).constData(), stdout);

@@ -2,6 +2,8 @@
 
 #include "core/errors.h"
 #include "core/model/text.h"
+#include "core/query/find.h"
+#include "core/query/nethighlight.h"
 #include "core/render/boardpainter.h"
 #include "core/render/layerimage.h"
 #include "core/render/viewgeometry.h"
@@ -25,7 +27,7 @@ const char* const kRenderUsage =
     "       parvix-cli render PATH [--layer N] [--rotation 0|90|180|270|optimal] [--zoom PERCENT]\n"
     "                  [--size WxH] [--bw] [--no-flip] [--no-pins] [--pads] [--vias] [--no-wires]\n"
     "                  [--desig] [--values] [--lowlight] [--show-layer CLASS-SUBCLASS]...\n"
-    "                  -o OUT.png|OUT.pdf|OUT.svg\n";
+    "                  [--net NAME [--look-through]] [--find NAME] -o OUT.png|OUT.pdf|OUT.svg\n";
 
 namespace {
 
@@ -98,12 +100,34 @@ void openOutput(QSaveFile& file) {
             file.fileName());
 }
 
-/// Runs the full redraw on a painter over `device` (begun here).
-void drawOn(QPaintDevice& device, const Board& board, const TPcb& pcb, const DrawOptions& o) {
+/// What "Draw Net" and "Find Pin/Part" draw over the layer for the --net and --find texts.
+void drawCommands(BoardPainter& painter, const RenderArgs& a) {
+    const Board& board = painter.board();
+    if (a.net) {
+        NetHighlight h;
+        h.Nets = netsNamed(board, normalisedName(fromQString(*a.net)));
+        h.LookThrough = a.lookThrough;
+        h.PinsTicked = a.pins;
+        h.PadsTicked = a.pins && a.pads;
+        h.ViasTicked = a.vias;
+        h.SavedPin = fromQString(a.find.value_or(QString()));
+        drawNetHighlight(painter, h);
+    }
+    if (a.find)
+        drawFindResult(painter, findByName(board, fromQString(*a.find)), kNone, kNone);
+}
+
+/// Runs the full redraw and the commands on a painter over `device` (begun here).
+void drawOn(QPaintDevice& device, const Board& board, const TPcb& pcb, const DrawOptions& o,
+            const RenderArgs& a) {
     QPainter painter;
     if (!painter.begin(&device))
         throw Error(QStringLiteral("Cannot draw the picture"));
-    BoardPainter(painter, board, pcb, o).redraw();
+    {
+        BoardPainter layer(painter, board, pcb, o);
+        layer.redraw();
+        drawCommands(layer, a);
+    }
     painter.end();
 }
 
@@ -113,12 +137,16 @@ struct Switch {
     bool RenderArgs::*member;
     bool value;
 };
-constexpr Switch kSwitches[] = {
-    {"--bw", &RenderArgs::blackWhite, true},    {"--no-flip", &RenderArgs::noFlip, true},
-    {"--no-pins", &RenderArgs::pins, false},    {"--pads", &RenderArgs::pads, true},
-    {"--vias", &RenderArgs::vias, true},        {"--no-wires", &RenderArgs::wires, false},
-    {"--desig", &RenderArgs::desig, true},      {"--values", &RenderArgs::values, true},
-    {"--lowlight", &RenderArgs::lowlight, true}};
+constexpr Switch kSwitches[] = {{"--bw", &RenderArgs::blackWhite, true},
+                                {"--no-flip", &RenderArgs::noFlip, true},
+                                {"--no-pins", &RenderArgs::pins, false},
+                                {"--pads", &RenderArgs::pads, true},
+                                {"--vias", &RenderArgs::vias, true},
+                                {"--no-wires", &RenderArgs::wires, false},
+                                {"--desig", &RenderArgs::desig, true},
+                                {"--values", &RenderArgs::values, true},
+                                {"--lowlight", &RenderArgs::lowlight, true},
+                                {"--look-through", &RenderArgs::lookThrough, true}};
 
 } // namespace
 
@@ -157,6 +185,10 @@ RenderArgs parseRenderArgs(const QStringList& args) {
             r.*(flag->member) = flag->value;
         } else if (a == "--show-layer") {
             r.showLayers << value();
+        } else if (a == "--net") {
+            r.net = value();
+        } else if (a == "--find") {
+            r.find = value();
         } else if (a == "-o") {
             r.output = value();
         } else if (a.startsWith("-")) {
@@ -169,6 +201,8 @@ RenderArgs parseRenderArgs(const QStringList& args) {
     }
     if (r.path.isEmpty())
         throw RenderUsageError("missing PATH");
+    if (r.lookThrough && !r.net)
+        throw RenderUsageError("--look-through draws a net: it wants --net NAME");
     if (r.output.isEmpty())
         throw RenderUsageError("missing -o OUT.png|OUT.pdf|OUT.svg");
     const QString suffix = QFileInfo(r.output).suffix().toLower();
@@ -195,9 +229,14 @@ QSize writeRender(Board& board, const RenderArgs& args) {
     TPcb pcb = viewOf(board, args);
 
     if (args.format == RenderFormat::Png) {
-        const QImage image = renderLayerImage(board, pcb, args.windowSize, options);
+        QImage image = renderLayerImage(board, pcb, args.windowSize, options);
         if (image.isNull())
             tooLarge(QSize(pcb.Width, pcb.Height));
+        if (args.net || args.find) {
+            QPainter painter(&image);
+            BoardPainter over(painter, board, pcb, options);
+            drawCommands(over, args);
+        }
         QSaveFile file(args.output);
         openOutput(file);
         if (!image.save(&file, "PNG"))
@@ -220,7 +259,7 @@ QSize writeRender(Board& board, const RenderArgs& args) {
                             static_cast<double>(size.height()) / kPixelsPerInch);
         pdf.setPageLayout(
             QPageLayout(QPageSize(inches, QPageSize::Inch), QPageLayout::Portrait, QMarginsF()));
-        drawOn(pdf, board, pcb, options);
+        drawOn(pdf, board, pcb, options, args);
     } else {
         QSvgGenerator svg;
         svg.setOutputDevice(&file);
@@ -228,7 +267,7 @@ QSize writeRender(Board& board, const RenderArgs& args) {
         svg.setSize(size);
         svg.setViewBox(QRect(QPoint(0, 0), size));
         svg.setTitle(QStringLiteral("Layer %1").arg(args.layer));
-        drawOn(svg, board, pcb, options);
+        drawOn(svg, board, pcb, options, args);
     }
     commit(file);
     return size;

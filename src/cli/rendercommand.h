@@ -5,11 +5,14 @@
 ///
 ///   parvix-cli render PATH [--layer N] [--rotation 0|90|180|270|optimal] [--zoom PERCENT]
 ///       [--size WxH] [--bw] [--no-flip] [--no-pins] [--pads] [--vias] [--no-wires] [--desig]
-///       [--values] [--lowlight] [--show-layer CLASS-SUBCLASS]... -o OUT.png|OUT.pdf|OUT.svg
+///       [--values] [--lowlight] [--show-layer CLASS-SUBCLASS]... [--net NAME [--look-through]]
+///       [--find NAME] -o OUT.png|OUT.pdf|OUT.svg
 ///
 /// The defaults are those of a freshly opened board window: layer 1, the "Optimal" rotation,
 /// 100 %, a 1000 by 700 window, pins on, pads and vias off, wires on, no designators, colour,
-/// the additional-layers panel active with its default ticks.
+/// the additional-layers panel active with its default ticks. Over the layer go what "Draw Net"
+/// draws for the net text --net (with "Show marked thru layers" ticked for --look-through, the
+/// --find text in the pin drop-down) and then what "Find Pin/Part" draws for the text --find.
 
 #include "core/model/board.h"
 #include "usage.h"
@@ -44,7 +47,10 @@ struct RenderArgs {
     bool desig = false;
     bool values = false; ///< implies desig; ignored when the board hides values
     bool lowlight = false;
-    QStringList showLayers; ///< graphic layers (CLASS-SUBCLASS) to tick in the panel
+    QStringList showLayers;      ///< graphic layers (CLASS-SUBCLASS) to tick in the panel
+    std::optional<QString> net;  ///< the net drop-down's text for "Draw Net"
+    bool lookThrough = false;    ///< "Show marked thru layers"
+    std::optional<QString> find; ///< the pin drop-down's text for "Find Pin/Part"
     QString output;
     RenderFormat format = RenderFormat::Png;
 };

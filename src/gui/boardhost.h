@@ -74,6 +74,12 @@ public:
 
     /// The parts-list window.
     virtual TForm4& partsList() = 0;
+
+    /// "Draw Net" comes up: the net highlight is no longer held (a pin or via picked).
+    virtual void releaseDrawNet() = 0;
+    /// "Don't flip last layer" enabled again and unticked, acting on no window: the end of the
+    /// unmirrored view the left Ctrl key holds.
+    virtual void releaseFlipCheckBox() = 0;
 };
 
 } // namespace parvix

@@ -339,7 +339,7 @@ void CommandPanel::layerValueChanged(int value) {
         1, QStringLiteral("Layer %1 of %2 %3").arg(value).arg(board.LayerCount).arg(name));
     if (LayerSuppress)
         return;
-    w->redraw();
+    w->redrawKeepingMeasure();
 }
 
 void CommandPanel::layerLabelClicked() {
@@ -348,6 +348,13 @@ void CommandPanel::layerLabelClicked() {
 
 void CommandPanel::stepLayer(int delta) {
     LayerSpinEdit->setValue(LayerSpinEdit->value() + delta);
+}
+
+void CommandPanel::releaseFlipCheckBox() {
+    const QSignalBlocker quiet(FlipCheckBox);
+    FlipCheckBox->setChecked(false);
+    FlipCheckBox->setEnabled(true);
+    showFlipState(false);
 }
 
 } // namespace parvix

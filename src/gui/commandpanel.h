@@ -80,6 +80,8 @@ public:
     void redrawAll();
     /// Steps the layer selector (the wheel with the left Ctrl key).
     void stepLayer(int delta);
+    /// "Don't flip last layer" enabled and unticked without acting on a window.
+    void releaseFlipCheckBox();
 
 private:
     void createControls();

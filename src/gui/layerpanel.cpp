@@ -1,5 +1,6 @@
 #include "layerpanel.h"
 
+#include "mdichild.h"
 #include "texts.h"
 
 #include "core/render/drawstyle.h"
@@ -10,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -53,10 +55,15 @@ LayerPanel::LayerPanel(BoardHost& host, QAction& menuItem, QWidget* parent)
     selection->addWidget(Unselect);
     column->addLayout(selection);
     setGeometry(8, 8, 270, 330);
+    // The hand shows where the panel can be taken to drag it; its controls keep the arrow.
+    setCursor(Qt::PointingHandCursor);
+    for (QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        control->setCursor(Qt::ArrowCursor);
     setVisible(false);
     mMenuItem.setText(texts::kLayersInactive);
 
     connect(LayerCLBox, &QListWidget::itemChanged, this, &LayerPanel::checksChanged);
+    connect(LayerCLBox, &QListWidget::currentRowChanged, this, &LayerPanel::drawSelectedOnTop);
     connect(LayerCLBox, &QListWidget::itemDoubleClicked, this,
             [this](QListWidgetItem* item) { chooseColour(LayerCLBox->row(item)); });
     connect(ShowDirectly, &QCheckBox::toggled, this,
@@ -124,8 +131,36 @@ void LayerPanel::checksChanged() {
         if (layer >= 0 && layer < board.LayerList.size())
             board.LayerList[layer].Shown = item->checkState() == Qt::Checked ? 1 : 0;
     }
-    if (ShowDirectly->isChecked())
+    if (ShowDirectly->isChecked()) {
         mHost.redrawActiveCommand();
+        drawSelectedOnTop();
+    }
+}
+
+void LayerPanel::drawSelectedOnTop() {
+    const QListWidgetItem* item = LayerCLBox->currentItem();
+    TMDIChild* w = mHost.activeBoardWindow();
+    if (item && w && item->checkState() == Qt::Checked)
+        w->redrawonelayer(item->data(Qt::UserRole).toInt());
+}
+
+void LayerPanel::mousePressEvent(QMouseEvent* event) {
+    mDragOffset = event->globalPosition().toPoint() - pos();
+    event->accept();
+}
+
+void LayerPanel::mouseMoveEvent(QMouseEvent* event) {
+    if (mDragOffset)
+        move(event->globalPosition().toPoint() - *mDragOffset);
+    event->accept();
+}
+
+void LayerPanel::mouseReleaseEvent(QMouseEvent* event) {
+    mDragOffset.reset();
+    event->accept();
+    // As after a window move: no control of the main window keeps the focus.
+    if (QWidget* focused = window()->focusWidget())
+        focused->clearFocus();
 }
 
 void LayerPanel::chooseColour(int row) {

@@ -9,6 +9,9 @@
 
 #include <QColor>
 #include <QFrame>
+#include <QPoint>
+
+#include <optional>
 
 class QAction;
 class QCheckBox;
@@ -41,7 +44,15 @@ public:
     /// The layers menu item: toggles the visibility; shown this way the panel is active.
     void toggleFromMenu();
 
+protected:
+    // A press on the panel's own surface drags the panel until the button comes up.
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
 private:
+    /// Draws the selected item's layer over the active window's picture when it is ticked.
+    void drawSelectedOnTop();
     void setActive(bool active);
     void checksChanged();
     void chooseColour(int row);
@@ -51,6 +62,8 @@ private:
     QAction& mMenuItem;
     bool mActive = false;
     QColor mLastColour = Qt::gray;
+    /// The pointer's offset from the panel's corner while it is dragged.
+    std::optional<QPoint> mDragOffset;
 };
 
 } // namespace parvix

@@ -3,6 +3,7 @@
 #include "bomform.h"
 #include "bomneuselectform.h"
 #include "commandpanel.h"
+#include "findnet.h"
 #include "layerpanel.h"
 #include "mainactions.h"
 #include "mdichild.h"
@@ -52,6 +53,7 @@ TMainForm::TMainForm(QStringList arguments, std::unique_ptr<GuiInteraction> ui)
     bar->setObjectName(QStringLiteral("CommandPanelBar"));
     bar->setMovable(false);
     mCommands = new CommandPanel(*this, bar);
+    mFindNet = new FindNet(*this, *mCommands);
     mActions = new MainActions(*this, *mMdi, *mCommands);
     addToolBar(Qt::BottomToolBarArea, bar);
     mCommandPanelAction = bar->addWidget(mCommands);
@@ -62,8 +64,11 @@ TMainForm::TMainForm(QStringList arguments, std::unique_ptr<GuiInteraction> ui)
         // The area reports its window again whenever the main window gets the focus back (after
         // a dialog, or from another program); only a change of board window is an activation.
         if (sub)
-            if (auto* child = qobject_cast<TMDIChild*>(sub->widget()); child != mLastActivated)
+            if (auto* child = qobject_cast<TMDIChild*>(sub->widget()); child != mLastActivated) {
+                if (mLastActivated)
+                    mLastActivated->FormDeactivate();
                 child->FormActivate();
+            }
         UpdateMenuItems();
     });
 
@@ -145,6 +150,7 @@ DrawOptions TMainForm::drawOptions(const TMDIChild& window) {
     mCommands->fillDrawOptions(o);
     o.LayerPanelActive = mLayerPanel->isActive();
     o.FoundPart = &mState.FoundPart;
+    mFindNet->fillDrawOptions(o, window);
     return o;
 }
 
@@ -217,6 +223,14 @@ TMDIChild* TMainForm::activeBoardWindow() const {
     return sub ? qobject_cast<TMDIChild*>(sub->widget()) : nullptr;
 }
 
+void TMainForm::releaseDrawNet() {
+    mFindNet->releaseDrawNet();
+}
+
+void TMainForm::releaseFlipCheckBox() {
+    mCommands->releaseFlipCheckBox();
+}
+
 void TMainForm::windowActivated(TMDIChild& w) {
     mCommands->loadWindowState(w);
     setStatusText(1, QStringLiteral("Layer %1 of %2").arg(w.Pcb.Layer).arg(mBoard.LayerCount));
@@ -245,6 +259,7 @@ void TMainForm::loadStarting() {
     setViewControlsVisible(false);
     resetLists();
     mState.clearPins();
+    mFindNet->boardChanged();
     setViewControlsVisible(true);
     mCommands->prepareForLoad();
     mPartsList->hide();
@@ -387,9 +402,10 @@ void TMainForm::GlobFileOpen(const QString& path) {
 
 void TMainForm::FileCloseItemClick() {
     setViewControlsVisible(false);
+    // The guard is in force while the windows go, so that their deactivation does nothing.
+    mState.CloseGuard = true;
     if (!boardWindows().isEmpty())
         mMdi->closeAllSubWindows();
-    mState.CloseGuard = true;
     mBoard.reset();
     resetLists();
     mState.clearPins();

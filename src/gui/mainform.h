@@ -24,6 +24,7 @@ class QTimer;
 namespace parvix {
 
 class CommandPanel;
+class FindNet;
 class LayerPanel;
 class MainActions;
 class Printing;
@@ -58,6 +59,8 @@ public:
     TMDIChild* activeBoardWindow() const override;
     void windowActivated(TMDIChild& window) override;
     TForm4& partsList() override { return *mPartsList; }
+    void releaseDrawNet() override;
+    void releaseFlipCheckBox() override;
 
     // --- commands ---
     void FileOpenItemClick();
@@ -74,6 +77,7 @@ public:
 
     // --- the pieces ---
     CommandPanel& commandPanel() { return *mCommands; }
+    FindNet& findNet() { return *mFindNet; }
     MainActions& actions() { return *mActions; }
     LayerPanel& layerPanel() { return *mLayerPanel; }
     Printing& printing() { return *mPrinting; }
@@ -120,6 +124,7 @@ private:
     std::unique_ptr<GuiInteraction> mUi;
     QMdiArea* mMdi = nullptr;
     CommandPanel* mCommands = nullptr;
+    FindNet* mFindNet = nullptr;
     QAction* mCommandPanelAction = nullptr;
     MainActions* mActions = nullptr;
     std::unique_ptr<StatusPanels> mStatus;

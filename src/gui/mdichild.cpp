@@ -3,6 +3,7 @@
 #include "core/model/rounding.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFileInfo>
 #include <QFrame>
 #include <QListWidget>
@@ -181,6 +182,8 @@ void TMDIChild::redraw() {
         if (!board.redraw())
             CompInfoPanel->hide();
     }
+    Measuring = false;
+    MeasureRect = {};
     Pcb1->update();
 }
 
@@ -312,6 +315,75 @@ void TMDIChild::Pcb1MouseDown(int x, int y, Qt::MouseButtons buttons,
         sy = Pcb1->height() - visible.height();
     scrollTo(std::max(0, roundHalfEven(sx)), std::max(0, roundHalfEven(sy)));
     mHost.setZoomInMode(false);
+}
+
+// --- layers and life cycle ---
+
+void TMDIChild::redrawonelayer(Index layerIndex) {
+    paintOver([layerIndex](BoardPainter& painter) { painter.redrawOneLayer(layerIndex); });
+}
+
+void TMDIChild::redrawKeepingMeasure() {
+    const bool measuring = Measuring;
+    TMeasureRect rect = MeasureRect;
+    redraw();
+    Measuring = measuring;
+    MeasureRect = rect;
+    const bool unflipped = Pcb.NoFlip != 0 || Pcb.Layer != mHost.board().LayerCount;
+    if (unflipped != MeasureUnflipped) {
+        MeasureRect.StartY = Pcb.Height - rect.StartY;
+        MeasureRect.EndY = Pcb.Height - rect.EndY;
+        MeasureUnflipped = unflipped;
+    }
+    if (Measuring)
+        paintOver([this](BoardPainter& painter) {
+            painter.DrawRectangle(QPoint(MeasureRect.StartX, MeasureRect.StartY),
+                                  QPoint(MeasureRect.EndX, MeasureRect.EndY), kStyleRubberBand);
+        });
+}
+
+void TMDIChild::FormDeactivate() {
+    ProgramState& state = mHost.state();
+    if (state.CloseGuard)
+        return;
+    const Board& board = mHost.board();
+    const auto onThisLayer = [&](Index pin) -> const TPinPoint* {
+        if (pin < 0 || static_cast<std::size_t>(pin) >= board.PinStore.size())
+            return nullptr;
+        const TPinPoint& p = board.PinStore[static_cast<std::size_t>(pin)];
+        return p.FirstLayer <= Pcb.Layer && Pcb.Layer <= p.LastLayer ? &p : nullptr;
+    };
+    if (const TPinPoint* marked = onThisLayer(state.MarkedHoverPin)) {
+        paintOver([&](BoardPainter& painter) { painter.DrawPinMark(*marked, kStylePinMark); });
+        state.MarkedHoverPin = kNone;
+    }
+    if (const TPinPoint* partPin = onThisLayer(state.HighlightedPartPin)) {
+        paintOver([&](BoardPainter& painter) {
+            painter.DrawComponent(partPin->PartIndex, kStyleComponent);
+        });
+        state.HighlightedPartPin = kNone;
+    }
+    CompInfoPanel->hide();
+    if (mHost.leftCtrlDown())
+        CtrlKeyUp();
+}
+
+void TMDIChild::CtrlKeyUp() {
+    if (TempNoFlip) {
+        Pcb.NoFlip = 0;
+        mHost.releaseFlipCheckBox();
+        // The box is unticked quietly, so that it acts on no other window: this one shows its
+        // mirrored bottom layer again itself.
+        if (Pcb.Layer == mHost.board().LayerCount)
+            redraw();
+    }
+    TempNoFlip = false;
+}
+
+void TMDIChild::closeEvent(QCloseEvent* event) {
+    if (mHost.leftCtrlDown())
+        CtrlKeyUp();
+    QWidget::closeEvent(event);
 }
 
 } // namespace parvix

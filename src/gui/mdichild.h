@@ -113,9 +113,23 @@ public:
     /// Caption after a redraw, and during a zoom.
     QString redrawCaption() const;
 
+    /// Draws graphic layer `layerIndex` (its LayerList position) over the current picture.
+    void redrawonelayer(Index layerIndex);
+    /// The redraw of a layer change: a measuring rectangle on show stays, drawn again over the
+    /// new picture, mirrored top to bottom when the view's mirroring changed since it was begun.
+    void redrawKeepingMeasure();
+    /// The window stopped being the active one (unless the board is being closed): the pin and
+    /// the part the pointer emphasised drawn normally again, the information panel hidden, and
+    /// the left Ctrl key's unmirrored view ended when the key is still held.
+    void FormDeactivate();
+    /// The left Ctrl key came up: the unmirrored view it held ends, "Don't flip last layer"
+    /// unticked and enabled again.
+    void CtrlKeyUp();
+
     BoardHost& host() { return mHost; }
 
 protected:
+    void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     /// The wheel over the scroll box zooms or steps the layer; it never scrolls the board.

@@ -55,7 +55,7 @@ void Printing::printLayerCommand() {
     printpcb(*w, printer());
 }
 
-void Printing::printpcb(TMDIChild& w, QPrinter& target) {
+void Printing::printpcb(TMDIChild& w, QPaintDevice& target) {
     QPainter painter;
     if (!painter.begin(&target)) {
         mUi.error(kPrinterNotStarted);

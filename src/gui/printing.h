@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class QPaintDevice;
 class QPrinter;
 class QWidget;
 
@@ -33,9 +34,9 @@ public:
     /// "&Copy": the active window's picture on the clipboard, and a message saying so.
     void copyToClipboard();
 
-    /// The window's layer drawn anew on the printer's page, fitted to the page without zoom;
-    /// the window's own picture stays as it is.
-    void printpcb(TMDIChild& window, QPrinter& printer);
+    /// The window's layer drawn anew on the printer's page (or any page), fitted to the page
+    /// without zoom, with a held net highlight; the window's own picture stays as it is.
+    void printpcb(TMDIChild& window, QPaintDevice& page);
     /// The window as it is shown, scaled to the page, without the component info panel.
     void printView(TMDIChild& window, QPrinter& printer);
 

@@ -22,6 +22,8 @@ inline const QString kNoLayer = QStringLiteral("no layer");
 // active and an inactive additional-layers panel.
 inline const QString kNetComboEmpty = QStringLiteral("( Net Name )");
 inline const QString kPinComboEmpty = QStringLiteral("( Pin / Part Name )");
+/// The pin drop-down after "Draw Net", unless the pin named in it is drawn.
+inline const QString kPinNameAfterDrawNet = QStringLiteral("(Pin Name)");
 inline const QString kLayersActive = QStringLiteral("Layers+");
 inline const QString kLayersInactive = QStringLiteral("Layers-");
 

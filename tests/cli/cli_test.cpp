@@ -4,6 +4,7 @@
 #include "core/io/archivesettings.h"
 #include "support/testsupport.h"
 
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -11,6 +12,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <utility>
 
 using namespace parvix;
 
@@ -38,6 +41,15 @@ protected:
     QString folder(gen::Options o) { return test::writeLayout(o, dir.path(), false); }
     QString archive(gen::Options o, const QString& name = "board.zip-px") {
         return test::writeLayout(o, dir.path(), true, name);
+    }
+    /// A generated layout without a bill of materials, and the name of a pin of its net GND.
+    std::pair<QString, QString> layoutWithGndPin() {
+        gen::Options o;
+        o.bom = false;
+        const QString path = folder(o);
+        const CliRun net = cli({"info", path, "--net", "gnd"});
+        EXPECT_EQ(net.exitCode, 0) << net.err.toStdString();
+        return {path, json(net)["net"].toObject()["pins"].toArray().first().toString()};
     }
     QTemporaryDir dir;
 };
@@ -77,12 +89,7 @@ INSTANTIATE_TEST_SUITE_P(Layouts, CliForms, ::testing::ValuesIn(test::allLayoutF
                          [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(Cli, PinAndPartDetails) {
-    gen::Options o;
-    o.bom = false;
-    const QString path = folder(o);
-    const CliRun net = cli({"info", path, "--net", "gnd"});
-    ASSERT_EQ(net.exitCode, 0) << net.err.toStdString();
-    const QString pinName = json(net)["net"].toObject()["pins"].toArray().first().toString();
+    const auto [path, pinName] = layoutWithGndPin();
     const QString designator = pinName.section('-', 0, 0);
 
     const CliRun r = cli({"info", path, "--pin", pinName.toLower(), "--hide-values"});
@@ -165,6 +172,42 @@ TEST_F(Cli, ErrorsGoToStandardErrorWithAnExitStatus) {
     r = cli({"info", path, "--neutral", "other_rte.txt"});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains("other_rte.txt")) << r.err.toStdString();
+}
+
+TEST_F(Cli, FindReportsThePinsAndThePartAndRenderDrawsNetAndFind) {
+    const auto [path, pinName] = layoutWithGndPin();
+    const QString designator = pinName.section('-', 0, 0);
+
+    const CliRun part = cli({"info", path, "--find", "x=" + designator.toLower()});
+    ASSERT_EQ(part.exitCode, 0) << part.err.toStdString();
+    const QJsonObject found = json(part)["find"].toObject();
+    EXPECT_EQ(found["part"].toString(), designator);
+    EXPECT_TRUE(found["pins"].toArray().contains(pinName));
+    for (const QJsonValue p : found["pins"].toArray())
+        EXPECT_TRUE(p.toString().startsWith(designator + "-")) << p.toString().toStdString();
+
+    const QJsonObject pin =
+        json(cli({"info", path, "--find", pinName.toLower()}))["find"].toObject();
+    EXPECT_EQ(pin["pins"].toArray(), QJsonArray{pinName});
+    EXPECT_TRUE(pin["part"].isNull());
+    const QJsonObject none = json(cli({"info", path, "--find", "NOTHING"}))["find"].toObject();
+    EXPECT_TRUE(none["pins"].toArray().isEmpty());
+    EXPECT_TRUE(none["part"].isNull());
+
+    // The highlight's dark red (styles 8 and 2) with the net, none without it.
+    const auto darkRed = [&](const QStringList& extra) {
+        const QString out = dir.filePath("net.png");
+        const CliRun r = cli(QStringList{"render", path, "--size", "300x200", "-o", out} + extra);
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        const QImage image = QImage(out).convertToFormat(QImage::Format_RGB32);
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                n += image.pixel(x, y) == qRgb(0x80, 0, 0);
+        return n;
+    };
+    EXPECT_EQ(darkRed({}), 0);
+    EXPECT_GT(darkRed({"--net", "gnd", "--look-through", "--find", "NOTHING"}), 0);
 }
 
 } // namespace

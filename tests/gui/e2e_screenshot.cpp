@@ -3,6 +3,12 @@
 // frame colour among them. Run under a virtual X server (see e2e.sh). The viewer asks before it
 // shows a board (the start-up notice, the choice of files, whether to show values): while the
 // board is not there, Return is pressed, which takes each box's default answer.
+//
+// Given a net name as well, it then does what a user does to light the net up: ticks "Wires" and
+// types the name into the net drop-down, ending with Enter; the net's etch must then show in its
+// dark red. The controls are found on the screenshot: the drop-downs are the two wide white
+// fields of the command bar's lowest row of them, the check boxes the row of small white squares
+// above it ("Pins", "Pads", "Vias", "Wires", ...).
 
 #include <QGuiApplication>
 #include <QImage>
@@ -13,11 +19,111 @@
 #include <QThread>
 
 #include <cstdio>
+#include <vector>
+
+namespace {
+
+struct Run {
+    int start;
+    int length;
+};
+
+/// The runs of white pixels of row y whose length lies in [shortest, longest].
+std::vector<Run> whiteRuns(const QImage& shot, int y, int shortest, int longest) {
+    std::vector<Run> runs;
+    int start = -1;
+    for (int x = 0; x <= shot.width(); ++x) {
+        const bool white = x < shot.width() && shot.pixel(x, y) == qRgb(255, 255, 255);
+        if (white && start < 0)
+            start = x;
+        if (!white && start >= 0) {
+            if (x - start >= shortest && x - start <= longest)
+                runs.push_back({start, x - start});
+            start = -1;
+        }
+    }
+    return runs;
+}
+
+/// Pixels of the highlighted net's dark red (styles 8 and 2).
+int darkRed(const QImage& shot) {
+    int n = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            n += shot.pixel(x, y) == qRgb(0x80, 0, 0);
+    return n;
+}
+
+void xdotool(const QStringList& args) {
+    QProcess::execute(QStringLiteral("xdotool"), args);
+}
+
+QImage grab(QScreen* screen) {
+    return screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+/// Ticks "Wires", enters `net` in the net drop-down and checks that dark red etch appears.
+bool drawNet(QGuiApplication& app, QScreen* screen, const QString& net, QImage& shot) {
+    const auto white = [&](int x, int y) { return shot.pixel(x, y) == qRgb(255, 255, 255); };
+    // The drop-downs: white fields, so white down their left edge for a text's height.
+    int comboY = -1;
+    std::vector<Run> combos;
+    for (int y = shot.height() - 1; y > shot.height() / 2 && comboY < 0; --y)
+        if (const auto runs = whiteRuns(shot, y, 90, 300);
+            runs.size() >= 2 && white(runs[1].start + 1, y - 12)) {
+            comboY = y;
+            combos = runs;
+        }
+    if (comboY < 0) {
+        std::fprintf(stderr, "the command bar's drop-downs were not found\n");
+        return false;
+    }
+    int comboTop = comboY;
+    while (comboTop > 0 && white(combos[1].start + 1, comboTop - 1))
+        --comboTop;
+    // The check boxes of the row above.
+    int boxY = -1;
+    std::vector<Run> boxes;
+    for (int y = comboTop - 3; y > comboTop - 60 && boxY < 0; --y)
+        if (const auto runs = whiteRuns(shot, y, 10, 14); runs.size() >= 5) {
+            boxY = y;
+            boxes = runs;
+        }
+    if (boxY < 0) {
+        std::fprintf(stderr, "the command bar's check boxes were not found\n");
+        return false;
+    }
+    std::printf("drop-downs at row %d from x %d and %d; check boxes at row %d from x %d\n", comboY,
+                combos[0].start, combos[1].start, boxY, boxes[0].start);
+    const auto click = [](int x, int y) {
+        xdotool({QStringLiteral("mousemove"), QString::number(x), QString::number(y),
+                 QStringLiteral("click"), QStringLiteral("1")});
+    };
+    click(boxes[3].start + boxes[3].length / 2, boxY - 5); // "Wires"
+    click(combos[1].start + 30, (comboTop + comboY) / 2);  // the net drop-down's text
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")});
+    QThread::msleep(300);
+    app.processEvents();
+    const int before = darkRed(grab(screen));
+    xdotool({QStringLiteral("type"), net});
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    int after = before;
+    for (int attempt = 0; attempt < 10 && after < before + 100; ++attempt) {
+        QThread::msleep(300);
+        app.processEvents();
+        shot = grab(screen);
+        after = darkRed(shot);
+    }
+    std::printf("net %s: dark red pixels %d before, %d after\n", qPrintable(net), before, after);
+    return after >= before + 100;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     if (argc < 3) {
-        std::fprintf(stderr, "usage: e2e_screenshot VIEWER LAYOUT\n");
+        std::fprintf(stderr, "usage: e2e_screenshot VIEWER LAYOUT [NET]\n");
         return 2;
     }
     QProcess viewer;
@@ -38,7 +144,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "the viewer ended early (exit code %d)\n", viewer.exitCode());
             return 1;
         }
-        shot = screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+        shot = grab(screen);
         QSet<QRgb> seen;
         frameGreen = false;
         for (int y = 0; y < shot.height(); y += 2)
@@ -52,11 +158,14 @@ int main(int argc, char** argv) {
             QProcess::execute(QStringLiteral("xdotool"),
                               {QStringLiteral("key"), QStringLiteral("Return")});
     }
+    const bool shown = colours > 20 && frameGreen;
+    const bool netDrawn =
+        !shown || argc < 4 || drawNet(app, screen, QString::fromLocal8Bit(argv[3]), shot);
     const QByteArray out = qgetenv("PARVIX_E2E_OUT");
     if (!out.isEmpty())
         shot.save(QString::fromLocal8Bit(out));
     viewer.kill();
     viewer.waitForFinished(5000);
     std::printf("distinct colours: %d, board frame seen: %s\n", colours, frameGreen ? "yes" : "no");
-    return colours > 20 && frameGreen ? 0 : 1;
+    return shown && netDrawn ? 0 : 1;
 }

@@ -9,6 +9,7 @@
 #include "gui/mdichild.h"
 
 #include <array>
+#include <functional>
 #include <vector>
 
 namespace parvix::test {
@@ -39,6 +40,8 @@ public:
         o.ShowPads = w.ShowPads;
         o.ShowWires = w.ShowWires;
         o.FoundPart = &programState.FoundPart;
+        if (decorate)
+            decorate(o, w);
         return o;
     }
     WindowToggles newWindowToggles() override { return toggles; }
@@ -66,6 +69,13 @@ public:
     TMDIChild* activeBoardWindow() const override { return active; }
     void windowActivated(TMDIChild& w) override { activated.push_back(&w); }
     TForm4& partsList() override { return parts; }
+
+    /// Adds to every redraw's options (the held net highlight's hook, for one).
+    std::function<void(DrawOptions&, const TMDIChild&)> decorate;
+    int drawNetReleases = 0;
+    int flipBoxReleases = 0;
+    void releaseDrawNet() override { ++drawNetReleases; }
+    void releaseFlipCheckBox() override { ++flipBoxReleases; }
 };
 
 } // namespace parvix::test

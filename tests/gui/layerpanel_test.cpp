@@ -1,9 +1,12 @@
 #include "gui/layerpanel.h"
+#include "netviewer.h"
 #include "viewerfixture.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -35,6 +38,53 @@ TEST_F(Viewer, LayerPanelTicksShowLayersAndComeBackActive) {
     acts().Layers1->trigger();
     EXPECT_TRUE(mMain->layerPanel().isVisible());
     EXPECT_EQ(acts().Layers1->text(), "Layers+");
+}
+
+// --- drawing a layer on top, dragging ---
+
+TEST_F(NetViewer, ATickedLayerIsDrawnOnTopWhenSelectedOrTicked) {
+    Board& b = mMain->board();
+    // The same stretch on ETCH-L2 and ETCH-L3 in their own colours; a redraw walks the free
+    // lines from the newest, so ETCH-L2's lies on top.
+    b.addLine(b.FreeLines, line(10, 50, 90, 50, 0, 1));
+    b.addLine(b.FreeLines, line(10, 50, 90, 50, 0, 2));
+    b.LayerList[1].Color = 0x112233;
+    b.LayerList[2].Color = 0x445566;
+    b.LayerList[1].Shown = b.LayerList[2].Shown = 1;
+    LayerPanel& panel = mMain->layerPanel();
+    panel.fill();
+    top->redraw();
+    ASSERT_EQ(at(top, 50, 50), 0x112233u);
+
+    panel.LayerCLBox->setCurrentRow(2); // ETCH-L3
+    EXPECT_EQ(at(top, 50, 50), 0x445566u);
+    panel.LayerCLBox->item(2)->setCheckState(Qt::Unchecked); // Redraw: ETCH-L3 gone
+    EXPECT_EQ(at(top, 50, 50), 0x112233u);
+    panel.LayerCLBox->item(2)->setCheckState(Qt::Checked); // Redraw, then ETCH-L3 on top
+    EXPECT_EQ(at(top, 50, 50), 0x445566u);
+}
+
+TEST_F(NetViewer, TheLayerPanelIsDraggedByItsSurfaceWithTheHandPointer) {
+    LayerPanel& panel = mMain->layerPanel();
+    EXPECT_EQ(panel.cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(panel.LayerCLBox->cursor().shape(), Qt::ArrowCursor);
+    bar().PinCombo->setFocus();
+    ASSERT_NE(mMain->focusWidget(), nullptr);
+    const QPoint start = panel.pos();
+    const auto send = [&](QEvent::Type type, QPointF by, Qt::MouseButton button,
+                          Qt::MouseButtons held) {
+        QMouseEvent e(type, QPointF(2, 2) + by, QPointF(500, 400) + by, button, held,
+                      Qt::NoModifier);
+        QApplication::sendEvent(&panel, &e);
+    };
+    send(QEvent::MouseButtonPress, {}, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, {30, 20}, Qt::NoButton, Qt::LeftButton);
+    EXPECT_EQ(panel.pos(), start + QPoint(30, 20));
+    send(QEvent::MouseButtonRelease, {40, 25}, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(mMain->focusWidget(), nullptr);
+    // Without a button down the pointer only passes over it.
+    send(QEvent::MouseMove, {90, 90}, Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(panel.pos(), start + QPoint(30, 20));
 }
 
 } // namespace

@@ -19,17 +19,6 @@ constexpr TColor kEtch = 0x00BF00;
 constexpr TColor kPinMark = 0xC0C0C0;
 constexpr TColor kPad = 0x0EB1A9;
 
-TPinPoint pinAt(Index net, float x, float y, int first, int last) {
-    TPinPoint p;
-    p.Net = net;
-    p.X = x;
-    p.Y = y;
-    p.FirstLayer = first;
-    p.LastLayer = last;
-    p.PinName = "X-1";
-    return p;
-}
-
 /// Adds a part with a rectangular outline from (x1, y1) to (x2, y2); returns its index.
 Index addPart(Board& b, const std::string& designator, float x1, float y1, float x2, float y2,
               int side = 1) {

@@ -1,3 +1,4 @@
+#include "netboard.h"
 #include "renderfixture.h"
 
 #include "cli/rendercommand.h"
@@ -65,6 +66,9 @@ TEST(RenderArgs, MistakesAreUsageErrors) {
         {"p", "-o", "a.png", "--frobnicate"},
         {"p", "q", "-o", "a.png"},
         {"p", "-o"},
+        {"p", "-o", "a.png", "--look-through"}, // look-through without a net
+        {"p", "-o", "a.png", "--net"},
+        {"p", "-o", "a.png", "--find"},
     };
     for (const QStringList& args : bad)
         EXPECT_THROW(parseRenderArgs(args), RenderUsageError) << args.join(' ').toStdString();
@@ -207,6 +211,59 @@ TEST(WriteRender, AnOutputThatCannotBeWrittenIsAFileError) {
     Board b = sampleBoard();
     EXPECT_THROW(writeRender(b, parseRenderArgs({"x", "-o", "/nonexistent-dir/x.png"})), FileError);
     EXPECT_THROW(writeRender(b, parseRenderArgs({"x", "-o", "/nonexistent-dir/x.svg"})), FileError);
+}
+
+TEST(RenderArgs, NetAndFind) {
+    const RenderArgs a =
+        parseRenderArgs({"p", "--net", "X=GND", "--look-through", "--find", "U7", "-o", "a.png"});
+    EXPECT_EQ(a.net, QString("X=GND"));
+    EXPECT_TRUE(a.lookThrough);
+    EXPECT_EQ(a.find, QString("U7"));
+    const RenderArgs plain = parseRenderArgs({"p", "-o", "a.png"});
+    EXPECT_FALSE(plain.net || plain.find || plain.lookThrough);
+}
+
+/// The hand-made net board rendered in a 100 by 100 window on `layer` with the extra arguments.
+QImage renderNetBoard(const QTemporaryDir& dir, int layer, const QStringList& extra) {
+    Board b = netBoard();
+    const QString out = dir.filePath("n.png");
+    const QStringList args{
+        "x", "--layer", QString::number(layer), "--rotation", "0", "--size", "100x100", "-o", out};
+    writeRender(b, parseRenderArgs(args + extra));
+    return QImage(out).convertToFormat(QImage::Format_RGB32);
+}
+
+TEST(WriteRender, DrawNetThenFindOverTheLayer) {
+    QTemporaryDir dir;
+    const QImage plain = renderNetBoard(dir, 1, {});
+    EXPECT_EQ(boundsOf(plain, kNetEtch), QRect());
+
+    // The net, named as the drop-down takes it.
+    const QImage net = renderNetBoard(dir, 1, {"--net", "x=sig"});
+    EXPECT_EQ(boundsOf(net, kNetEtch), QRect(10, 80, 50, 1));
+    EXPECT_EQ(colorAt(net, 20, 30), kHighlighted); // U7-1
+    EXPECT_EQ(colorAt(net, 70, 70), kHighlighted); // the via
+    EXPECT_EQ(boundsOf(net, kNetGraphic), QRect());
+    // Vector outputs take it too.
+    Board b = netBoard();
+    writeRender(b, parseRenderArgs({"x", "--net", "SIG", "-o", dir.filePath("n.svg")}));
+    QFile svg(dir.filePath("n.svg"));
+    ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(svg.readAll().contains("stroke=\"#800000\""));
+
+    // Look-through shows layer 4's etch where a layer of it is ticked.
+    const QImage through =
+        renderNetBoard(dir, 1, {"--net", "SIG", "--look-through", "--show-layer", "ETCH-L4"});
+    EXPECT_EQ(boundsOf(through, kNetGraphic).top(), 60);
+
+    // The find text stands in the pin drop-down, and the find then marks the part.
+    const QImage both = renderNetBoard(dir, 1, {"--net", "SIG", "--find", "U7"});
+    EXPECT_EQ(colorAt(both, 20, 30), kHighlighted); // "U7" is no pin name
+    EXPECT_EQ(colorAt(both, 30, 20), kEmphasised);  // U7's outline
+    // Found on the bottom layer: the part of its side only.
+    const QImage bottom = renderNetBoard(dir, 4, {"--find", "j1"});
+    EXPECT_EQ(colorAt(bottom, 80, 80), kEmphasised);
+    EXPECT_EQ(boundsOf(renderNetBoard(dir, 4, {"--find", "u7"}), kEmphasised), QRect());
 }
 
 } // namespace

@@ -63,6 +63,20 @@ inline TLinePoint line(float x1, float y1, float x2, float y2, float width, Inde
     return e;
 }
 
+/// A pin of `net` at (x, y) on copper layers first..last.
+inline TPinPoint pinAt(Index net, float x, float y, int first, int last, std::string name = "X-1",
+                       Index part = kNone) {
+    TPinPoint p;
+    p.Net = net;
+    p.X = x;
+    p.Y = y;
+    p.FirstLayer = first;
+    p.LastLayer = last;
+    p.PinName = std::move(name);
+    p.PartIndex = part;
+    return p;
+}
+
 /// A pad stack spanning copper layers first..last with these pad diameters.
 inline TPadStackInfo padStack(int first, int last, std::vector<float> diameters) {
     TPadStackInfo stack;

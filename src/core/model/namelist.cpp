@@ -108,7 +108,21 @@ Index NetNameIndex::add(std::string_view name, Index net) {
     const auto [value, inserted] = mMap.emplace(std::string(name), net);
     if (inserted)
         mSortedValid = false;
+    else if (value != net)
+        mLater.emplace_back(value, net);
     return value;
+}
+
+std::vector<Index> NetNameIndex::findAll(std::string_view name) const {
+    std::vector<Index> nets;
+    const Index first = mMap.find(name);
+    if (first == kNone)
+        return nets;
+    nets.push_back(first);
+    for (const auto& [of, net] : mLater)
+        if (of == first)
+            nets.push_back(net);
+    return nets;
 }
 
 Index NetNameIndex::find(std::string_view name) const {
@@ -136,6 +150,7 @@ const std::vector<Index>& NetNameIndex::sortedNets() const {
 
 void NetNameIndex::clear() {
     mMap.clear();
+    mLater.clear();
     mSorted.clear();
     mSortedValid = false;
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace parvix {
@@ -117,6 +118,9 @@ public:
     /// Adds name -> net unless the name is there already; returns the net the name maps to.
     Index add(std::string_view name, Index net);
     Index find(std::string_view name) const;
+    /// Every net added under `name` (ignoring case) in the order added: the one find() gives,
+    /// then those whose name was already there.
+    std::vector<Index> findAll(std::string_view name) const;
     Index size() const noexcept { return static_cast<Index>(mMap.size()); }
     /// Net positions in the index's sorted order.
     const std::vector<Index>& sortedNets() const;
@@ -124,6 +128,9 @@ public:
 
 private:
     detail::FoldMap mMap;
+    /// (first net of the name, later net of the same name), in the order added; empty for the
+    /// boards the readers build, whose net names are unique.
+    std::vector<std::pair<Index, Index>> mLater;
     mutable std::vector<Index> mSorted;
     mutable bool mSortedValid = false;
 };

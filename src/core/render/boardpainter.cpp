@@ -503,6 +503,16 @@ void BoardPainter::ClearSurface() {
     mPainter.restore();
 }
 
+void BoardPainter::DrawRectangle(QPoint a, QPoint b, int style) {
+    SetDrawStyle(style, 0);
+    applyPenAndBrush();
+    // One path for the four sides, so that a not-XOR pen meets no pixel twice at the corners.
+    const int l = std::min(a.x(), b.x());
+    const int t = std::min(a.y(), b.y());
+    mPainter.drawRect(l, t, std::max(0, std::max(a.x(), b.x()) - l - 1),
+                      std::max(0, std::max(a.y(), b.y()) - t - 1));
+}
+
 // --- components ---
 
 const QFont& BoardPainter::fontAt(int size) {

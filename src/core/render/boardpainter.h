@@ -114,6 +114,10 @@ public:
     /// Component number `index` of CompList: its outline and, with ShowDesig, its designator or
     /// value fitted into the outline's box. Drawn only on the view of the component's side.
     void DrawComponent(Index index, int style);
+    /// A rectangle with corners a and b in surface pixels, covering the columns and rows from
+    /// the smaller corner up to, not including, the larger one (the measuring rectangle with
+    /// style 12: drawn twice, it leaves the picture as it was).
+    void DrawRectangle(QPoint a, QPoint b, int style);
 
     const PixelMap& pixels() const noexcept { return mMap; }
     QPainter& painter() noexcept { return mPainter; }
