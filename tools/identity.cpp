@@ -24,6 +24,7 @@
 #include "core/render/boardpainter.h"
 #include "core/render/layerimage.h"
 #include "core/render/viewgeometry.h"
+#include "modeldump.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -39,6 +40,8 @@
 #include <string>
 
 using namespace parvix;
+using parvix::tools::Dump;
+using parvix::tools::dumpBoard;
 
 namespace {
 
@@ -120,48 +123,7 @@ std::unique_ptr<Loaded> load(const QString& path, const QStringList& options) {
     return l;
 }
 
-/// The text form of a model: one line per record, floats as their bits.
-class Dump {
-public:
-    explicit Dump(std::optional<QCryptographicHash>& hash, std::FILE* out)
-        : mHash(hash), mOut(out) {}
-
-    Dump& operator<<(std::string_view s) {
-        mLine.append(s);
-        return *this;
-    }
-    Dump& operator<<(const std::string& s) { return *this << std::string_view(s); }
-    Dump& operator<<(const char* s) { return *this << std::string_view(s); }
-    Dump& operator<<(const QString& s) { return *this << s.toStdString(); }
-    Dump& operator<<(std::int64_t v) { return *this << std::to_string(v); }
-    Dump& operator<<(std::int32_t v) { return *this << static_cast<std::int64_t>(v); }
-    Dump& operator<<(std::uint32_t v) { return *this << static_cast<std::int64_t>(v); }
-    Dump& operator<<(std::size_t v) { return *this << static_cast<std::int64_t>(v); }
-    Dump& operator<<(std::uint8_t v) { return *this << static_cast<std::int64_t>(v); }
-    Dump& operator<<(bool v) { return *this << (v ? "1" : "0"); }
-    Dump& operator<<(float v) {
-        char text[16];
-        std::snprintf(text, sizeof text, "%08x", std::bit_cast<std::uint32_t>(v));
-        return *this << text;
-    }
-    Dump& operator<<(PointF p) { return *this << p.x << "," << p.y; }
-    /// Ends the line.
-    void end() {
-        mLine.push_back('\n');
-        if (mHash)
-            mHash->addData(QByteArrayView(mLine.data(), static_cast<qsizetype>(mLine.size())));
-        else
-            std::fwrite(mLine.data(), 1, mLine.size(), mOut);
-        mLine.clear();
-    }
-
-private:
-    std::optional<QCryptographicHash>& mHash;
-    std::FILE* mOut;
-    std::string mLine;
-};
-
-void dumpModel(Dump& d, const Loaded& l) {
+void dumpLoad(Dump& d, const Loaded& l) {
     const Board& b = *l.board;
     const LoadResult& r = l.result;
     for (const QString& entry : l.ui.log)
@@ -169,81 +131,7 @@ void dumpModel(Dump& d, const Loaded& l) {
     (d << "outcome " << static_cast<std::int32_t>(r.outcome)).end();
     (d << "error " << r.error).end();
 
-    (d << "names " << b.NeuFileName << " | " << b.NeuContainerPath << " | " << b.BomFileName
-       << " | " << b.BomContainerPath)
-        .end();
-    (d << "scalars layers " << b.LayerCount << " values-hidden " << b.ValuesHidden
-       << " neutral-read " << b.NeutralFileRead << " wiring-matched " << b.WiringMatched
-       << " loading " << b.Loading << " free " << b.FreeLines)
-        .end();
-    (d << "extents board " << b.BoardMin << " " << b.BoardMax << " outline " << b.OutlineMin << " "
-       << b.OutlineMax)
-        .end();
-
-    (d << "nets " << b.NetList.size()).end();
-    for (const TNetPoint& n : b.NetList)
-        (d << "net " << n.Name << " pins " << n.Pins << " vias " << n.Vias << " lines " << n.Lines
-           << " tag " << n.Tag)
-            .end();
-    d << "net-index";
-    for (Index n : b.NetIndex.sortedNets())
-        d << " " << n;
-    d.end();
-
-    (d << "parts " << b.CompList.size() << " sorted " << b.CompList.sorted()).end();
-    d << "part-order";
-    for (Index i : b.CompList.order())
-        d << " " << i;
-    d.end();
-    for (Index i = 0; i < b.CompList.size(); ++i) {
-        const TComPoint& c = b.CompList[i];
-        (d << "part " << b.CompList.name(i) << " at " << c.X << "," << c.Y << " pn " << c.PartNumber
-           << " name " << c.PartName << " value " << c.Value << " value2 " << c.Value2
-           << " outline " << c.Outline << " side " << c.Side << " rot " << c.Rotation << " match "
-           << c.BomMatch)
-            .end();
-    }
-
-    for (Index i = 0; i < b.PadStackList.size(); ++i) {
-        const TPadStackInfo& s = b.PadStackList[i];
-        d << "padstack " << b.PadStackList.name(i) << " " << s.FirstLayer << ".." << s.LastLayer;
-        for (float w : s.Diameters)
-            d << " " << w;
-        d.end();
-    }
-    for (const std::string& name : b.LayerNameList)
-        (d << "copper " << name).end();
-    for (Index i = 0; i < b.LayerList.size(); ++i) {
-        const TLayerInfo& info = b.LayerList[i];
-        (d << "layer " << b.LayerList.name(i) << " shown " << info.Shown << " color " << info.Color
-           << " copper " << info.CopperLayer << " index " << info.Index)
-            .end();
-    }
-    for (const LayerPanelItem& item : b.LayerPanel)
-        (d << "panel " << item.Text << " -> " << item.Layer).end();
-    for (const TOutlinePoint& p : b.BoardOutline)
-        (d << "outline " << p.X << "," << p.Y).end();
-
-    (d << "pin-store " << b.PinStore.size()).end();
-    for (const TPinPoint& p : b.PinStore)
-        (d << "pin " << p.PinName << " net " << p.Net << " at " << p.X << "," << p.Y << " angle "
-           << p.PadAngle << " next " << p.Next << " stack " << p.PadStackName << " symrot "
-           << p.SymRotation << " layers " << p.FirstLayer << ".." << p.LastLayer << " pad "
-           << p.PadShape << " " << p.PadWidth << " " << p.PadHeight << " " << p.PadOffsetX << " "
-           << p.PadOffsetY << " part " << p.PartIndex)
-            .end();
-    (d << "via-store " << b.ViaStore.size()).end();
-    for (const TViaPoint& v : b.ViaStore)
-        (d << "via net " << v.Net << " at " << v.X << "," << v.Y << " next " << v.Next << " stack "
-           << v.PadStackIndex)
-            .end();
-    (d << "line-store " << b.LineStore.size()).end();
-    for (const TLinePoint& e : b.LineStore)
-        (d << "line " << e.Kind << " cw " << e.Clockwise << " " << e.X1 << " " << e.Y1 << " "
-           << e.X2 << " " << e.Y2 << " w " << e.Width << " layer " << e.LayerIndex << " next "
-           << e.Next << " arc " << e.CenterX << " " << e.CenterY << " " << e.Radius)
-            .end();
-
+    dumpBoard(d, b);
     (d << "bom-read " << r.bom.bomRead << " rows " << r.bom.rows.size()).end();
     for (const BomRow& row : r.bom.rows)
         (d << "row " << row.caption << " | " << row.subItems.join(" | ")).end();
@@ -277,8 +165,13 @@ int runDump(const QStringList& args) {
     std::optional<QCryptographicHash> hash;
     if (sha)
         hash.emplace(QCryptographicHash::Sha256);
-    Dump d(hash, out);
-    dumpModel(d, *loaded);
+    Dump d([&](std::string_view line) {
+        if (hash)
+            hash->addData(QByteArrayView(line.data(), static_cast<qsizetype>(line.size())));
+        else
+            std::fwrite(line.data(), 1, line.size(), out);
+    });
+    dumpLoad(d, *loaded);
     if (hash)
         std::fprintf(out, "%s\n", hash->result().toHex().constData());
     if (out != stdout)
