@@ -38,7 +38,7 @@ enum class LineBreaks {
 };
 
 struct PipelineOptions {
-    std::int64_t blockSize = 1 << 20;
+    std::int64_t blockSize = 1 << 18;
     /// Threads that parse, the calling thread included; 0: one per processor.
     int threads = 0;
 };
@@ -159,7 +159,8 @@ void runBlocks(ByteStream& stream, std::string_view pending, LineBreaks breaks,
     const auto readBlock = [&](Slot& s) {
         if (s.bytes.size() < carry.size())
             s.bytes.resize(carry.size());
-        std::memcpy(s.bytes.data(), carry.data(), carry.size());
+        if (!carry.empty())
+            std::memcpy(s.bytes.data(), carry.data(), carry.size());
         std::size_t filled = carry.size();
         carry.clear();
         std::size_t cut = 0;
