@@ -5,6 +5,10 @@
 #include <QLocale>
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <random>
+
 using namespace parvix;
 using parvix::test::ScriptedInteraction;
 
@@ -367,7 +371,30 @@ TEST(CoordinateText, GeneralFormatOfTheSingleValue) {
     EXPECT_EQ(coordinateText(-0.1f), "-0.100000001490116");
     EXPECT_EQ(coordinateText(0.0f), "0");
     EXPECT_EQ(coordinateText(4527.559f), "4527.55908203125");
+    // A tie at the 15th digit rounds away from zero, as the list has always shown it.
+    EXPECT_EQ(coordinateText(1712.86254882812f), "1712.86254882813");
+    EXPECT_EQ(coordinateText(-665.715942382812f), "-665.715942382813");
+    EXPECT_EQ(coordinateText(-0.0f), "0");
+    EXPECT_EQ(coordinateText(1e16f), "1.00000002725642e+16");
+    EXPECT_EQ(coordinateText(1e-5f), "9.99999974737875e-06");
     QLocale::setDefault(previous);
+}
+
+TEST(CoordinateText, SameTextAsQtForEveryKindOfSingle) {
+    std::mt19937 rng(5);
+    int checked = 0;
+    for (int i = 0; i < 300000; ++i) {
+        const float bits = std::bit_cast<float>(static_cast<std::uint32_t>(rng()));
+        const float board =
+            std::round(std::uniform_real_distribution<float>(-1e5f, 1e5f)(rng) * 1000.0f) / 1000.0f;
+        for (const float v : {bits, board}) {
+            if (std::isnan(v))
+                continue;
+            ASSERT_EQ(coordinateText(v), QString::number(static_cast<double>(v), 'g', 15)) << v;
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 590000);
 }
 
 TEST(RealBill, EveryLineOfTheSampleIsAnEntry) {

@@ -51,6 +51,11 @@ public:
 
     using TaaReadFilter::TaaReadFilter;
     std::int64_t Read(char* buffer, std::int64_t count) override;
+    /// The bytes read into the buffer and not handed out yet: what comes before the rest of the
+    /// underlying stream.
+    std::string_view unread() const noexcept {
+        return {mBuffer.data() + mBufPos, static_cast<std::size_t>(mBufEnd - mBufPos)};
+    }
 
 protected:
     std::int64_t logicalPosition() const override {

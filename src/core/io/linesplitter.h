@@ -1,71 +1,67 @@
 #pragma once
 
-/// @brief Block reader for the big wiring and graphics table: splits a byte stream into lines at
-/// CR, LF or CR LF whatever the block borders, and hands every non-empty line on in file order.
+/// @brief Line splitting of a block of whole lines held in memory (see blockpipeline.h), by the
+/// two rules the tables are read with.
 
 #include "bytescan.h"
-#include "bytestream.h"
 
-#include <string>
+#include <cstring>
 #include <string_view>
-#include <vector>
 
 namespace parvix {
 
-class LineSplitter {
-public:
-    static constexpr std::int64_t kBlockSize = 1 << 20;
-
-    explicit LineSplitter(ByteStream& stream) : mStream(stream), mBlock(kBlockSize) {}
-
-    /// Calls f(line, lineNumber) for every non-empty line; lineNumber counts every line break
-    /// (CR LF as one), so it is the number an editor shows.
-    template <class F> void forEachLine(F&& f);
-
-private:
-    ByteStream& mStream;
-    std::vector<char> mBlock;
-    std::string mPending;
-};
-
-template <class F> void LineSplitter::forEachLine(F&& f) {
+/// The wiring table's rule: a line ends at CR, LF or CR LF; empty lines are skipped. Calls
+/// f(line, lineNumber) for every non-empty line of `block` in order, lineNumber counting every
+/// line from 1, empty ones included (the number an editor shows); stops early when f returns
+/// false. Returns the number of line breaks in the block. A block must not end between the CR
+/// and the LF of one line break.
+template <class F> int forEachCrLfLine(std::string_view block, F&& f) {
+    const char* p = block.data();
+    const char* const end = p + block.size();
     int lineNumber = 1;
-    bool afterCr = false; // the previous byte was a CR ending a line
-    for (;;) {
-        const std::int64_t n = mStream.read(mBlock.data(), kBlockSize);
-        if (n <= 0)
+    while (p < end) {
+        const char* start = p;
+        p = scan::findLineBreak(p, end);
+        if (p > start &&
+            !f(std::string_view(start, static_cast<std::size_t>(p - start)), lineNumber))
             break;
-        const char* p = mBlock.data();
-        const char* end = p + n;
-        while (p < end) {
-            if (afterCr && *p == '\n') { // second half of a CR LF
-                afterCr = false;
-                ++p;
-                continue;
-            }
-            afterCr = false;
-            const char* start = p;
-            p = scan::findLineBreak(p, end);
-            if (p == end) {
-                mPending.append(start, static_cast<std::size_t>(p - start));
-                break;
-            }
-            afterCr = *p == '\r';
-            if (mPending.empty()) {
-                if (p > start)
-                    f(std::string_view(start, static_cast<std::size_t>(p - start)), lineNumber);
-            } else {
-                mPending.append(start, static_cast<std::size_t>(p - start));
-                f(std::string_view(mPending), lineNumber);
-                mPending.clear();
-            }
-            ++lineNumber;
+        if (p == end)
+            break;
+        if (*p == '\r' && p + 1 < end && p[1] == '\n')
             ++p;
-        }
+        ++p;
+        ++lineNumber;
     }
-    if (!mPending.empty()) {
-        f(std::string_view(mPending), lineNumber);
-        mPending.clear();
+    return lineNumber - 1;
+}
+
+/// The line reader's rule (linereader.h): a line ends at a line feed, and the last line of the
+/// data needs none. Calls f(line, lineNumber) for every line of `block` in order, lineNumber
+/// counting from 1, and stops early when f returns false. A line whose only CR is its last byte
+/// is handed on without it; a line with a CR elsewhere is handed on as it stands, with
+/// `clean` false (the caller drops the CRs itself).
+template <class F> void forEachLfLine(std::string_view block, F&& f) {
+    const char* p = block.data();
+    const char* const end = p + block.size();
+    int lineNumber = 1;
+    while (p < end) {
+        const char* lf =
+            static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+        const char* stop = lf ? lf : end;
+        std::size_t length = static_cast<std::size_t>(stop - p);
+        bool clean = true;
+        if (const char* cr = static_cast<const char*>(std::memchr(p, '\r', length))) {
+            if (cr + 1 == stop)
+                --length;
+            else
+                clean = false;
+        }
+        if (!f(std::string_view(p, length), lineNumber, clean))
+            return;
+        if (!lf)
+            return;
+        p = lf + 1;
+        ++lineNumber;
     }
 }
 

@@ -40,6 +40,16 @@ public:
     bool present(std::size_t column) const { return mPositions[column] >= 0; }
     int headerLine() const noexcept { return mHeaderLine; }
     bool hasHeader() const noexcept { return mHeaderLine > 0; }
+    /// Both maps have a header, or neither, and they place every column alike.
+    bool sameColumns(const ColumnMap& other) const {
+        return hasHeader() == other.hasHeader() && mPositions == other.mPositions;
+    }
+    /// The header's line number counted from another first line: `firstLine` is the number of
+    /// the line that was counted as 1.
+    void renumberHeader(int firstLine) {
+        if (hasHeader())
+            mHeaderLine += firstLine - 1;
+    }
 
 private:
     std::vector<const char*> mNames;

@@ -27,11 +27,18 @@ Index ComponentList::add(std::string designator, TComPoint comp) {
 std::vector<Index> ComponentList::order() const {
     std::vector<Index> idx(mComps.size());
     std::iota(idx.begin(), idx.end(), 0);
-    if (mSorted)
-        std::sort(idx.begin(), idx.end(), [this](Index a, Index b) {
-            return compareText(mNames[static_cast<std::size_t>(a)],
-                               mNames[static_cast<std::size_t>(b)]) < 0;
-        });
+    if (!mSorted)
+        return idx;
+    // Sorting the folded names byte by byte is the order of compareText, without folding each
+    // name again at every comparison. Designators are unique ignoring case, so it is total.
+    std::vector<std::pair<std::string, Index>> keys;
+    keys.reserve(mNames.size());
+    for (std::size_t i = 0; i < mNames.size(); ++i)
+        keys.emplace_back(foldCase(mNames[i]), static_cast<Index>(i));
+    std::sort(keys.begin(), keys.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        idx[i] = keys[i].second;
     return idx;
 }
 

@@ -5,6 +5,7 @@
 #include "../io/linereader.h"
 
 #include <algorithm>
+#include <charconv>
 #include <unordered_map>
 
 namespace parvix {
@@ -67,9 +68,11 @@ bool eraseFirst(std::string& s, std::string_view what) {
     return true;
 }
 
-// Pins to parts: PartIndex, rotation and the side placeholders of the neutral file.
+// Pins to parts: PartIndex, rotation and the side placeholders of the neutral file. Each pin is
+// done on its own and a part's rotation is the largest of its pins', so the pins are taken in
+// store order: the walk net by net jumps about the store, a cache miss a pin on a big board.
 void linkPins(Board& board) {
-    board.forEachPin([&](TPinPoint& pin) {
+    std::for_each(board.PinStore.begin(), board.PinStore.end(), [&](TPinPoint& pin) {
         const Index part = board.CompList.find(designatorOf(pin.PinName));
         pin.PartIndex = part;
         if (part == kNone)
@@ -103,9 +106,9 @@ void markNotPlaced(ComponentList& comps) {
     }
 }
 
-// Pin names follow their part's (possibly new) designator.
+// Pin names follow their part's (possibly new) designator; pins in store order, as above.
 void renamePins(Board& board) {
-    board.forEachPin([&](TPinPoint& pin) {
+    std::for_each(board.PinStore.begin(), board.PinStore.end(), [&](TPinPoint& pin) {
         if (pin.PartIndex == kNone)
             return;
         const std::string& designator = board.CompList.name(pin.PartIndex);
@@ -250,7 +253,20 @@ std::optional<BomEntry> bomEntryOf(std::string_view line) {
 }
 
 QString coordinateText(float value) {
-    return QString::number(static_cast<double>(value), 'g', 15);
+    // The list has always shown Qt's QString::number(value, 'g', 15), which costs microseconds a
+    // number (two per part) and rounds a tie at the 15th digit away from zero. The standard
+    // conversion is ten times faster and gives the same text but on such a tie, where it rounds
+    // to even, and on -0: a number whose 16th significant digit may be the 5 of a tie, and zero,
+    // are left to Qt.
+    const double d = static_cast<double>(value);
+    char text[48];
+    const auto sixteen =
+        std::to_chars(text, text + sizeof text, d, std::chars_format::scientific, 15);
+    const char* exponent = std::find(text, sixteen.ptr, 'e');
+    if (d == 0.0 || exponent[-1] == '5')
+        return QString::number(d, 'g', 15);
+    const auto general = std::to_chars(text, text + sizeof text, d, std::chars_format::general, 15);
+    return QString::fromLatin1(text, static_cast<qsizetype>(general.ptr - text));
 }
 
 BomResult reconcileBom(Board& board, const QString& bomName, ByteStream* bomStream, Interaction& ui,

@@ -2,7 +2,9 @@
 
 #include "../errors.h"
 #include "../interaction.h"
+#include "../io/blockpipeline.h"
 #include "../io/linereader.h"
+#include "../io/linesplitter.h"
 #include "../io/table.h"
 #include "previousname.h"
 
@@ -49,9 +51,198 @@ namespace {
 const QString kValuesQuestion =
     QStringLiteral("Component values and part numbers are most probably not valid. Show them?");
 
+/// One pin or via record as read, apart from the board.
+struct NeutralRow {
+    enum class Kind : std::uint8_t { Via, Pin };
+    Kind kind = Kind::Pin;
+    std::string_view net;
+    std::string_view padStack; ///< a via's
+    TViaPoint via;
+    TPinPoint pin;
+};
+
+/// The records of one block of the table.
+struct NeutralBlock {
+    std::vector<NeutralRow> rows;
+    int lines = 0;
+    /// A record did not read, or a line holds a CR before its end: the join reads the block
+    /// again line by line.
+    bool lineByLine = false;
+};
+
+/// Reads one record; false when the line is no pin or via. Throws FormatError before anything
+/// of the record reaches the board.
+class RecordReader {
+public:
+    explicit RecordReader(const ColumnMap& columns)
+        : mHasPinRotation(columns.present(kNeuPinRotation)),
+          mHasSymRotate(columns.present(kNeuSymRotate)),
+          mHasSymMirror(columns.present(kNeuSymMirror)) {}
+
+    bool read(const Record& rec, NeutralRow& row) {
+        if (rec.field(kNeuA) != "S")
+            return false;
+        const std::string_view cls = rec.field(kNeuClass);
+
+        if (cls == "VIA CLASS") {
+            row.kind = NeutralRow::Kind::Via;
+            row.padStack = rec.field(kNeuPadStackName);
+            row.via.X = rec.single(kNeuViaX);
+            row.via.Y = rec.single(kNeuViaY);
+            row.net = rec.field(kNeuNetName);
+            return true;
+        }
+
+        if (cls == "PIN" && !rec.field(kNeuPinNumber).empty()) {
+            row.kind = NeutralRow::Kind::Pin;
+            TPinPoint& pin = row.pin;
+            const std::string_view refdes = rec.field(kNeuRefdes);
+            const std::string_view number = rec.field(kNeuPinNumber);
+            pin.PinName.reserve(refdes.size() + 1 + number.size());
+            pin.PinName.assign(refdes);
+            pin.PinName += '-';
+            pin.PinName += number;
+            pin.X = rec.single(kNeuPinX);
+            pin.Y = rec.single(kNeuPinY);
+            const std::int32_t side =
+                !mHasSymMirror ? 0 : (rec.field(kNeuSymMirror) == "YES" ? 999 : 1);
+            pin.FirstLayer = side;
+            pin.LastLayer = side;
+            pin.SymRotation = mHasSymRotate ? rec.whole(kNeuSymRotate) : 0;
+            if (mHasPinRotation) {
+                pin.PadAngle = rec.whole(kNeuPinRotation);
+            } else if (rec.field(kNeuGraphicDataName) == "FIG_RECTANGLE") {
+                const double d3 = rec.number(kNeuGraphicData3);
+                const double d4 = rec.number(kNeuGraphicData4);
+                pin.PadAngle = d4 > d3 ? -90 : -180;
+            } else {
+                pin.PadAngle = -180;
+            }
+            pin.PadStackName.assign(rec.field(kNeuPadStackName));
+            row.net = rec.field(kNeuNetName);
+            return true;
+        }
+        return false;
+    }
+
+private:
+    bool mHasPinRotation;
+    bool mHasSymRotate;
+    bool mHasSymMirror;
+};
+
+/// Links the records into the board in file order, on the calling thread.
+class NeutralJoiner {
+public:
+    NeutralJoiner(Board& board, const QString& file, const ColumnMap& columns)
+        : mBoard(board), mFile(file), mColumns(columns) {}
+
+    void join(std::string_view bytes, NeutralBlock& block) {
+        if (block.lineByLine) {
+            readLineByLine(bytes);
+            return;
+        }
+        for (NeutralRow& row : block.rows)
+            apply(row);
+        mFirstLine += block.lines;
+    }
+
+    /// The sequential read of the records of `bytes`, numbered from the next line; the first one
+    /// that does not read stops the table there.
+    void readLineByLine(std::string_view bytes) {
+        std::string cleaned;
+        forEachLfLine(bytes, [&](std::string_view line, int n, bool clean) {
+            if (!clean) {
+                cleaned.clear();
+                for (char c : line)
+                    if (c != '\r')
+                        cleaned.push_back(c);
+                line = cleaned;
+            }
+            readLine(line, mFirstLine + n - 1);
+            return true;
+        });
+    }
+
+    /// One line read on its own (after the header of a table that has nothing more: the empty
+    /// record past its end).
+    void readLine(std::string_view line, int lineNumber) {
+        splitFields(line, mFields);
+        NeutralRow row;
+        if (mReader.read(Record(mFile, lineNumber, mFields, mColumns), row))
+            apply(row);
+    }
+
+private:
+    // A new name appends a net.
+    Index netFor(std::string_view name) {
+        return mPreviousNet.find(name, [&](std::string_view n) {
+            const Index net = mBoard.findNet(n);
+            return net != kNone ? net : mBoard.addNet(std::string(n));
+        });
+    }
+
+    void apply(NeutralRow& row) {
+        if (row.kind == NeutralRow::Kind::Via) {
+            row.via.PadStackIndex = mPreviousPadStack.find(row.padStack, [&](std::string_view n) {
+                const Index stack = mBoard.PadStackList.indexOf(n);
+                return stack != kNone ? stack
+                                      : mBoard.PadStackList.add(std::string(n), TPadStackInfo{});
+            });
+            row.via.Net = netFor(row.net);
+            mBoard.addVia(row.via);
+            return;
+        }
+        TPinPoint& pin = row.pin;
+        mBoard.BoardMax.x = std::max(mBoard.BoardMax.x, pin.X);
+        mBoard.BoardMin.x = std::min(mBoard.BoardMin.x, pin.X);
+        mBoard.BoardMax.y = std::max(mBoard.BoardMax.y, pin.Y);
+        mBoard.BoardMin.y = std::min(mBoard.BoardMin.y, pin.Y);
+        pin.Net = netFor(row.net);
+        mBoard.addPin(std::move(pin));
+    }
+
+    Board& mBoard;
+    const QString& mFile;
+    const ColumnMap& mColumns;
+    RecordReader mReader{mColumns};
+    std::vector<std::string_view> mFields;
+    int mFirstLine = 2; ///< the line number of the next block's first line (the header is 1)
+    PreviousName mPreviousNet;
+    PreviousName mPreviousPadStack;
+};
+
+void readBlock(std::string_view bytes, const QString& file, const ColumnMap& columns,
+               NeutralBlock& block) {
+    block.rows.clear();
+    block.lines = 0;
+    block.lineByLine = false;
+    RecordReader reader(columns);
+    std::vector<std::string_view> fields;
+    NeutralRow row;
+    forEachLfLine(bytes, [&](std::string_view line, int n, bool clean) {
+        block.lines = n;
+        if (!clean) {
+            block.lineByLine = true;
+            return false;
+        }
+        splitFields(line, fields);
+        row = NeutralRow{};
+        try {
+            if (reader.read(Record(file, n, fields, columns), row))
+                block.rows.push_back(std::move(row));
+        } catch (const FormatError&) {
+            block.lineByLine = true;
+            return false;
+        }
+        return true;
+    });
+}
+
 } // namespace
 
-void parseNeutral(Board& board, const NeutralInput& input, Interaction& ui) {
+void parseNeutral(Board& board, const NeutralInput& input, Interaction& ui,
+                  const PipelineOptions& pipeline) {
     const auto normalPointerAtEnd = qScopeGuard([&ui] { ui.setBusy(false); });
     board.NeutralFileRead = false;
     ui.clearPinReferences();
@@ -80,79 +271,21 @@ void parseNeutral(Board& board, const NeutralInput& input, Interaction& ui) {
     board.BoardMin = {1e9f, 1e9f};
 
     const QString& file = input.fileName.isEmpty() ? input.containerPath : input.fileName;
-    const bool hasPinRotation = columns.present(kNeuPinRotation);
-    const bool hasSymRotate = columns.present(kNeuSymRotate);
-    const bool hasSymMirror = columns.present(kNeuSymMirror);
-    std::string pinName;
-    PreviousName previousNet;
-    PreviousName previousPadStack;
-    // A new name appends a net.
-    const auto netFor = [&](std::string_view name) {
-        return previousNet.find(name, [&](std::string_view n) {
-            const Index net = board.findNet(n);
-            return net != kNone ? net : board.addNet(std::string(n));
-        });
-    };
-
-    do {
-        const std::string_view line = reader.ReadLineView();
-        splitFields(line, fields);
-        const Record rec(file, reader.lineNumber(), fields, columns);
-        if (rec.field(kNeuA) != "S")
-            continue;
-        const std::string_view cls = rec.field(kNeuClass);
-
-        if (cls == "VIA CLASS") {
-            // Every field first, so that a bad record leaves nothing half-linked behind.
-            const std::string_view padStack = rec.field(kNeuPadStackName);
-            TViaPoint via;
-            via.X = rec.single(kNeuViaX);
-            via.Y = rec.single(kNeuViaY);
-            const std::string_view netName = rec.field(kNeuNetName);
-            via.PadStackIndex = previousPadStack.find(padStack, [&](std::string_view name) {
-                const Index stack = board.PadStackList.indexOf(name);
-                return stack != kNone ? stack
-                                      : board.PadStackList.add(std::string(name), TPadStackInfo{});
+    NeutralJoiner joiner(board, file, columns);
+    if (reader.AtEnd()) {
+        // The record loop runs at least once: on the empty record past the end.
+        joiner.readLine({}, 2);
+    } else {
+        // The records are read in blocks on every processor and linked in file order.
+        runBlocks<NeutralBlock>(
+            *input.stream, reader.unread(), LineBreaks::Lf, pipeline, [](std::string_view) {},
+            [&](std::string_view bytes, std::size_t, NeutralBlock& block) {
+                readBlock(bytes, file, columns, block);
+            },
+            [&](std::string_view bytes, std::size_t, NeutralBlock& block) {
+                joiner.join(bytes, block);
             });
-            via.Net = netFor(netName);
-            board.addVia(via);
-        }
-
-        if (cls == "PIN" && !rec.field(kNeuPinNumber).empty()) {
-            TPinPoint pin;
-            const std::string_view refdes = rec.field(kNeuRefdes);
-            const std::string_view number = rec.field(kNeuPinNumber);
-            pinName.assign(refdes);
-            pinName += '-';
-            pinName += number;
-            pin.X = rec.single(kNeuPinX);
-            pin.Y = rec.single(kNeuPinY);
-            const std::int32_t side =
-                !hasSymMirror ? 0 : (rec.field(kNeuSymMirror) == "YES" ? 999 : 1);
-            pin.FirstLayer = side;
-            pin.LastLayer = side;
-            pin.SymRotation = hasSymRotate ? rec.whole(kNeuSymRotate) : 0;
-            if (hasPinRotation) {
-                pin.PadAngle = rec.whole(kNeuPinRotation);
-            } else if (rec.field(kNeuGraphicDataName) == "FIG_RECTANGLE") {
-                const double d3 = rec.number(kNeuGraphicData3);
-                const double d4 = rec.number(kNeuGraphicData4);
-                pin.PadAngle = d4 > d3 ? -90 : -180;
-            } else {
-                pin.PadAngle = -180;
-            }
-            pin.PadStackName.assign(rec.field(kNeuPadStackName));
-            const std::string_view netName = rec.field(kNeuNetName);
-            pin.PinName = pinName;
-
-            board.BoardMax.x = std::max(board.BoardMax.x, pin.X);
-            board.BoardMin.x = std::min(board.BoardMin.x, pin.X);
-            board.BoardMax.y = std::max(board.BoardMax.y, pin.Y);
-            board.BoardMin.y = std::min(board.BoardMin.y, pin.Y);
-            pin.Net = netFor(netName);
-            board.addPin(std::move(pin));
-        }
-    } while (!reader.AtEnd());
+    }
 
     board.NeutralFileRead = true;
 

@@ -3,6 +3,7 @@
 /// @brief Reader of the neutral table: nets with their pins and vias, the net index, pad-stack
 /// placeholders for vias, the pin extents and whether part values are shown.
 
+#include "../io/blockpipeline.h"
 #include "../io/neutralinput.h"
 #include "../model/board.h"
 
@@ -49,7 +50,9 @@ const std::vector<const char*>& neutralColumnNames();
 
 /// Reads the neutral table into a freshly reset board. Throws parvix::Error subclasses on a
 /// missing file ("File not found: " + path), a missing stream, a missing column, a short line or
-/// a number that does not convert; records read before the error stay in the board.
-void parseNeutral(Board& board, const NeutralInput& input, Interaction& ui);
+/// a number that does not convert; records read before the error stay in the board. `pipeline`
+/// says how the records are split over the processors (tests make blocks small).
+void parseNeutral(Board& board, const NeutralInput& input, Interaction& ui,
+                  const PipelineOptions& pipeline = {});
 
 } // namespace parvix

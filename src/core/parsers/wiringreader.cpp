@@ -2,6 +2,7 @@
 
 #include "../errors.h"
 #include "../interaction.h"
+#include "../io/blockpipeline.h"
 #include "../io/linesplitter.h"
 #include "../io/table.h"
 #include "extracttable.h"
@@ -11,6 +12,7 @@
 #include <QScopeGuard>
 
 #include <algorithm>
+#include <optional>
 #include <random>
 
 namespace parvix {
@@ -121,6 +123,325 @@ void closingPass(Board& board) {
     board.WiringMatched = matched;
 }
 
+/// A graphic layer as one block names it (views into the block's bytes), and its position in
+/// LayerList once the join met it.
+struct BlockLayer {
+    std::string_view cls;
+    std::string_view subclass;
+    Index layer = kNone;
+};
+
+/// What a part outline row gives the part it creates, when it is the part's first row.
+struct PartRow {
+    std::string_view refdes;
+    std::string_view partNumber;
+    std::string_view value;
+    std::string_view value2;
+    float x = 0.0f;
+    float y = 0.0f;
+    std::int32_t rotation = 0;
+    bool bottom = false;
+};
+
+/// One line or arc record as read. A row that did not read says how far it got, for what the
+/// record had already done to the board when it stopped (its layer, the outline extents).
+struct Row {
+    enum class Stage : std::uint8_t { Started, Layer, StartPoint, Whole };
+    TLinePoint element; ///< LayerIndex: position in the block's layers until joined
+    Stage stage = Stage::Started;
+    bool widensOutline = false;
+    Index net = kNone;
+    std::int32_t part = -1; ///< position in the block's part rows, -1: not a part outline
+};
+
+/// The records of one block of the table, read apart from the board.
+struct WiringBlock {
+    std::vector<Row> rows;
+    std::vector<BlockLayer> layers;
+    std::vector<PartRow> parts;
+    long long nonEmptyLines = 0;
+    int lineBreaks = 0;
+    /// A record did not read: the join reads the block again line by line, and stops there.
+    bool failed = false;
+    /// The last header of the block (numbered within the block), if it has one.
+    std::optional<ColumnMap> lastHeader;
+
+    void clear() {
+        rows.clear();
+        layers.clear();
+        parts.clear();
+        nonEmptyLines = 0;
+        lineBreaks = 0;
+        failed = false;
+        lastHeader.reset();
+    }
+};
+
+/// Reads the records of one block into rows; needs nothing of the board that the reading changes
+/// (the net index is complete before this table is read).
+class RowReader {
+public:
+    explicit RowReader(const Board& board) : mBoard(board) {}
+
+    /// Reads a record line; false when it makes no element. Throws FormatError, with `row.stage`
+    /// telling how far the record got.
+    bool read(const Record& rec, WiringBlock& block, Row& row) {
+        if (rec.field(kA) != "S")
+            return false;
+        const std::string_view kind = rec.field(kGraphicDataName);
+        const bool isArc = kind == "ARC";
+        if (!isArc && kind != "LINE")
+            return false;
+
+        const std::string_view cls = rec.field(kClass);
+        const std::string_view subclass = rec.field(kSubclass);
+        TLinePoint& element = row.element;
+        element.LayerIndex = layerOf(block, cls, subclass);
+        row.stage = Row::Stage::Layer;
+        element.Kind = isArc ? 1 : 0;
+        element.X1 = rec.single(kGd1);
+        element.Y1 = rec.single(kGd2);
+        row.widensOutline = !isArc && cls == "BOARD GEOMETRY" && isOutlineSubclass(subclass);
+        row.stage = Row::Stage::StartPoint;
+        element.X2 = rec.single(kGd3);
+        element.Y2 = rec.single(kGd4);
+        if (isArc) {
+            element.CenterX = rec.single(kGd5);
+            element.CenterY = rec.single(kGd6);
+            element.Radius = rec.single(kGd7);
+            element.Width = rec.single(kGd8);
+            element.Clockwise = rec.field(kGd9) == "CLOCKWISE" ? 1 : 0;
+        } else {
+            element.Width = rec.single(kGd5);
+        }
+
+        if (cls == "PACKAGE GEOMETRY" &&
+            (subclass == "ASSEMBLY_TOP" || subclass == "ASSEMBLY_BOTTOM")) {
+            PartRow part;
+            part.refdes = rec.field(kRefdes);
+            part.partNumber = rec.fieldOr(kCompPartNumber);
+            part.value = rec.fieldOr(kCompValue);
+            part.value2 = rec.fieldOr(kValue);
+            part.x = parseSingle(rec.fieldOr(kSymX)).value_or(0.0f);
+            part.y = parseSingle(rec.fieldOr(kSymY)).value_or(0.0f);
+            part.rotation = parseWhole(rec.fieldOr(kSymRotate)).value_or(0);
+            part.bottom = subclass == "ASSEMBLY_BOTTOM";
+            row.part = static_cast<std::int32_t>(block.parts.size());
+            block.parts.push_back(part);
+        } else {
+            // Etch rows come grouped by net: try the net of the previous row first.
+            const std::string_view netName = rec.fieldOr(kNetName);
+            row.net = netName.empty() ? kNone : mPreviousNet.find(netName, [&](std::string_view n) {
+                return mBoard.findNet(n);
+            });
+        }
+        row.stage = Row::Stage::Whole;
+        return true;
+    }
+
+private:
+    /// The block's position of the layer (class and subclass compared byte for byte; the join
+    /// finds layers ignoring case). Rows come in runs of one layer.
+    std::int32_t layerOf(WiringBlock& block, std::string_view cls, std::string_view subclass) {
+        if (mLastLayer >= 0) {
+            const BlockLayer& last = block.layers[static_cast<std::size_t>(mLastLayer)];
+            if (last.cls == cls && last.subclass == subclass)
+                return mLastLayer;
+        }
+        std::size_t i = 0;
+        while (i < block.layers.size() &&
+               (block.layers[i].cls != cls || block.layers[i].subclass != subclass))
+            ++i;
+        if (i == block.layers.size())
+            block.layers.push_back(BlockLayer{cls, subclass});
+        mLastLayer = static_cast<std::int32_t>(i);
+        return mLastLayer;
+    }
+
+    const Board& mBoard;
+    PreviousName mPreviousNet;
+    std::int32_t mLastLayer = -1;
+};
+
+/// Builds the model from the blocks' rows, in file order, on the calling thread.
+class Joiner {
+public:
+    Joiner(Board& board, Interaction& ui, std::function<int(int)> random, const QString& file)
+        : mBoard(board), mUi(ui), mRandom(std::move(random)), mFile(file),
+          mColumns(wiringColumns()) {}
+
+    /// Takes one block: its rows as read, or (after a failed read, or when the block was read
+    /// with other columns than those in force at its start) the block read again line by line.
+    void join(std::string_view bytes, WiringBlock& block, const ColumnMap& assumed, bool first) {
+        if (block.failed || (!first && !mColumns.sameColumns(assumed))) {
+            readLineByLine(bytes);
+            return;
+        }
+        for (long long n = mCounted / 1000 + 1; n * 1000 <= mCounted + block.nonEmptyLines; ++n)
+            progress(n * 1000);
+        mCounted += block.nonEmptyLines;
+        for (Row& row : block.rows)
+            apply(block, row);
+        if (block.lastHeader) {
+            mColumns = *block.lastHeader;
+            mColumns.renumberHeader(mFirstLine);
+        }
+        mFirstLine += block.lineBreaks;
+    }
+
+private:
+    void progress(long long count) {
+        mUi.showProgress(QStringLiteral("Analyzed %1 geometrical elements").arg(count));
+    }
+
+    /// The sequential read of one block, with the board's own line numbers; the first record
+    /// that does not read stops the table here, after what it had already done.
+    void readLineByLine(std::string_view bytes) {
+        WiringBlock block;
+        RowReader reader(mBoard);
+        std::vector<std::string_view> fields;
+        const int breaks = forEachCrLfLine(bytes, [&](std::string_view line, int n) {
+            const int lineNumber = mFirstLine + n - 1;
+            if (++mCounted % 1000 == 0)
+                progress(mCounted);
+            splitFields(line, fields);
+            if (isHeaderLine(line)) {
+                mColumns.mapHeader(fields, lineNumber);
+                return true;
+            }
+            if (!mColumns.hasHeader())
+                return true;
+            const Record rec(mFile, lineNumber, fields, mColumns);
+            Row row;
+            try {
+                if (!reader.read(rec, block, row))
+                    return true;
+            } catch (const FormatError&) {
+                applyPartly(block, row);
+                throw;
+            }
+            apply(block, row);
+            return true;
+        });
+        mFirstLine += breaks;
+    }
+
+    Index layerOf(BlockLayer& l) {
+        if (l.layer != kNone)
+            return l.layer;
+        mKey.assign(l.cls);
+        mKey += '-';
+        mKey += l.subclass;
+        l.layer = mBoard.LayerList.indexOf(mKey);
+        if (l.layer == kNone) {
+            TLayerInfo info;
+            if (l.cls == "ETCH") {
+                const int g = mRandom(31);
+                const int r = mRandom(96);
+                info.Color = etchColor(g, r);
+            }
+            info.Index = mBoard.LayerList.size();
+            l.layer = mBoard.LayerList.add(mKey, info);
+            mBoard.LayerPanel.push_back(LayerPanelItem{mKey, l.layer});
+        }
+        return l.layer;
+    }
+
+    void widenOutline(const TLinePoint& e) {
+        mBoard.OutlineMax.x = std::max(mBoard.OutlineMax.x, e.X1);
+        mBoard.OutlineMin.x = std::min(mBoard.OutlineMin.x, e.X1);
+        mBoard.OutlineMax.y = std::max(mBoard.OutlineMax.y, e.Y1);
+        mBoard.OutlineMin.y = std::min(mBoard.OutlineMin.y, e.Y1);
+    }
+
+    /// What a record that stopped had done: its layer exists, its start point counted.
+    void applyPartly(WiringBlock& block, const Row& row) {
+        if (row.stage >= Row::Stage::Layer)
+            layerOf(block.layers[static_cast<std::size_t>(row.element.LayerIndex)]);
+        if (row.stage >= Row::Stage::StartPoint && row.widensOutline)
+            widenOutline(row.element);
+    }
+
+    void apply(WiringBlock& block, Row& row) {
+        TLinePoint& element = row.element;
+        element.LayerIndex = layerOf(block.layers[static_cast<std::size_t>(element.LayerIndex)]);
+        if (row.widensOutline)
+            widenOutline(element);
+        if (row.part >= 0) {
+            const PartRow& p = block.parts[static_cast<std::size_t>(row.part)];
+            // Outline rows come part by part.
+            Index part = mLastPart != kNone && p.refdes == mLastRefdes
+                             ? mLastPart
+                             : mBoard.CompList.find(p.refdes);
+            if (part == kNone) {
+                TComPoint comp;
+                comp.BomMatch = 0;
+                const char first = p.refdes.empty() ? '\0' : p.refdes[0];
+                comp.PartName = first == 'C'   ? "CAP"
+                                : first == 'L' ? "IND"
+                                : first == 'R' ? "RES"
+                                               : "";
+                comp.PartNumber.assign(p.partNumber);
+                comp.Value.assign(p.value);
+                comp.Value2.assign(p.value2);
+                comp.X = p.x;
+                comp.Y = p.y;
+                comp.Side = p.bottom ? mBoard.LayerCount : 1;
+                comp.Rotation = p.rotation;
+                part = mBoard.CompList.add(std::string(p.refdes), std::move(comp));
+            }
+            mLastPart = part;
+            mLastRefdes.assign(p.refdes);
+            mBoard.addLine(mBoard.CompList[part].Outline, element);
+            return;
+        }
+        if (row.net != kNone)
+            mBoard.addLine(mBoard.NetList[static_cast<std::size_t>(row.net)].Lines, element);
+        else
+            mBoard.addLine(mBoard.FreeLines, element);
+    }
+
+    Board& mBoard;
+    Interaction& mUi;
+    std::function<int(int)> mRandom;
+    const QString& mFile;
+    ColumnMap mColumns; ///< the columns in force where the next block begins
+    int mFirstLine = 1; ///< the line number of the next block's first line
+    long long mCounted = 0;
+    std::string mKey;
+    Index mLastPart = kNone;
+    std::string mLastRefdes;
+};
+
+/// Reads one block into `block`: with `columns` at its start, numbering its lines from 1. Stops
+/// at the first record that does not read.
+void readBlock(std::string_view bytes, const Board& board, const QString& file, ColumnMap columns,
+               WiringBlock& block) {
+    block.clear();
+    RowReader reader(board);
+    std::vector<std::string_view> fields;
+    block.lineBreaks = forEachCrLfLine(bytes, [&](std::string_view line, int n) {
+        ++block.nonEmptyLines;
+        splitFields(line, fields);
+        if (isHeaderLine(line)) {
+            columns.mapHeader(fields, n);
+            block.lastHeader = columns;
+            return true;
+        }
+        if (!columns.hasHeader())
+            return true;
+        Row row;
+        try {
+            if (reader.read(Record(file, n, fields, columns), block, row))
+                block.rows.push_back(row);
+        } catch (const FormatError&) {
+            block.failed = true;
+            return false;
+        }
+        return true;
+    });
+}
+
 } // namespace
 
 void parseWIR(Board& board, const TableInput& input, Interaction& ui,
@@ -159,118 +480,31 @@ void parseWIR(Board& board, const TableInput& input, Interaction& ui,
     board.LineStore.reserve(
         static_cast<std::size_t>(std::max<std::int64_t>(0, input.stream->size() / 95)));
 
-    ColumnMap columns(wiringColumns());
-    std::vector<std::string_view> fields;
-    std::string key;
-    Index lastLayer = kNone;
-    std::string lastClass, lastSubclass;
-    PreviousName previousNet;
-    long long counted = 0;
-    LineSplitter splitter(*input.stream);
-    splitter.forEachLine([&](std::string_view line, int lineNumber) {
-        if (++counted % 1000 == 0)
-            ui.showProgress(QStringLiteral("Analyzed %1 geometrical elements").arg(counted));
-        splitFields(line, fields);
-        if (isHeaderLine(line)) {
-            columns.mapHeader(fields, lineNumber);
-            return;
-        }
-        if (!columns.hasHeader())
-            return;
-        const Record rec(input.fileName, lineNumber, fields, columns);
-        if (rec.field(kA) != "S")
-            return;
-        const std::string_view kind = rec.field(kGraphicDataName);
-        const bool isArc = kind == "ARC";
-        if (!isArc && kind != "LINE")
-            return;
-
-        const std::string_view cls = rec.field(kClass);
-        const std::string_view subclass = rec.field(kSubclass);
-        // Rows come in runs of one layer: try the layer of the previous row first.
-        Index layer = kNone;
-        if (lastLayer != kNone && lastClass == cls && lastSubclass == subclass) {
-            layer = lastLayer;
-        } else {
-            key.assign(cls);
-            key += '-';
-            key += subclass;
-            layer = board.LayerList.indexOf(key);
-            lastClass.assign(cls);
-            lastSubclass.assign(subclass);
-        }
-        if (layer == kNone) {
-            TLayerInfo info;
-            if (cls == "ETCH") {
-                const int g = random(31);
-                const int r = random(96);
-                info.Color = etchColor(g, r);
-            }
-            info.Index = board.LayerList.size();
-            layer = board.LayerList.add(key, info);
-            board.LayerPanel.push_back(LayerPanelItem{key, layer});
-        }
-        lastLayer = layer;
-
-        TLinePoint element;
-        element.Kind = isArc ? 1 : 0;
-        element.LayerIndex = layer;
-        element.X1 = rec.single(kGd1);
-        element.Y1 = rec.single(kGd2);
-        if (!isArc && cls == "BOARD GEOMETRY" && isOutlineSubclass(subclass)) {
-            board.OutlineMax.x = std::max(board.OutlineMax.x, element.X1);
-            board.OutlineMin.x = std::min(board.OutlineMin.x, element.X1);
-            board.OutlineMax.y = std::max(board.OutlineMax.y, element.Y1);
-            board.OutlineMin.y = std::min(board.OutlineMin.y, element.Y1);
-        }
-        element.X2 = rec.single(kGd3);
-        element.Y2 = rec.single(kGd4);
-        if (isArc) {
-            element.CenterX = rec.single(kGd5);
-            element.CenterY = rec.single(kGd6);
-            element.Radius = rec.single(kGd7);
-            element.Width = rec.single(kGd8);
-            element.Clockwise = rec.field(kGd9) == "CLOCKWISE" ? 1 : 0;
-        } else {
-            element.Width = rec.single(kGd5);
-        }
-
-        if (cls == "PACKAGE GEOMETRY" &&
-            (subclass == "ASSEMBLY_TOP" || subclass == "ASSEMBLY_BOTTOM")) {
-            const std::string_view refdes = rec.field(kRefdes);
-            Index part = board.CompList.find(refdes);
-            if (part == kNone) {
-                TComPoint comp;
-                comp.BomMatch = 0;
-                const char first = refdes.empty() ? '\0' : refdes[0];
-                comp.PartName = first == 'C'   ? "CAP"
-                                : first == 'L' ? "IND"
-                                : first == 'R' ? "RES"
-                                               : "";
-                comp.PartNumber.assign(rec.fieldOr(kCompPartNumber));
-                comp.Value.assign(rec.fieldOr(kCompValue));
-                comp.Value2.assign(rec.fieldOr(kValue));
-                comp.X = parseSingle(rec.fieldOr(kSymX)).value_or(0.0f);
-                comp.Y = parseSingle(rec.fieldOr(kSymY)).value_or(0.0f);
-                comp.Side = subclass == "ASSEMBLY_BOTTOM" ? board.LayerCount : 1;
-                comp.Rotation = parseWhole(rec.fieldOr(kSymRotate)).value_or(0);
-                part = board.CompList.add(std::string(refdes), std::move(comp));
-            }
-            board.addLine(board.CompList[part].Outline, element);
-            return;
-        }
-
-        // Etch rows come grouped by net: try the net of the previous row first.
-        const std::string_view netName = rec.fieldOr(kNetName);
-        const Index net =
-            netName.empty()
-                ? kNone
-                : previousNet.find(netName, [&](std::string_view n) { return board.findNet(n); });
-        if (net != kNone)
-            board.addLine(board.NetList[static_cast<std::size_t>(net)].Lines, element);
-        else
-            board.addLine(board.FreeLines, element);
-    });
+    // Blocks are read on every processor. Every block but the first starts out with the columns
+    // of the table's first header (nearly always its only one); the join reads a block again
+    // when other columns were in force where it begins.
+    const QString& file = input.fileName;
+    ColumnMap assumed(wiringColumns());
+    Joiner joiner(board, ui, random, file);
+    const auto firstHeader = [&](std::string_view bytes) {
+        std::vector<std::string_view> fields;
+        forEachCrLfLine(bytes, [&](std::string_view line, int n) {
+            if (!isHeaderLine(line))
+                return true;
+            splitFields(line, fields);
+            assumed.mapHeader(fields, n);
+            return false;
+        });
+    };
+    const ColumnMap noHeader(wiringColumns());
+    runBlocks<WiringBlock>(
+        *input.stream, {}, LineBreaks::AnyOfCr, options.pipeline, firstHeader,
+        [&](std::string_view bytes, std::size_t index, WiringBlock& block) {
+            readBlock(bytes, board, file, index == 0 ? noHeader : assumed, block);
+        },
+        [&](std::string_view bytes, std::size_t index, WiringBlock& block) {
+            joiner.join(bytes, block, assumed, index == 0);
+        });
 }
 
 } // namespace parvix

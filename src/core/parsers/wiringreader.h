@@ -5,6 +5,7 @@
 /// parts are created from their assembly outlines; the board outline is measured; and the
 /// additional-layers list is built and labelled.
 
+#include "../io/blockpipeline.h"
 #include "../model/board.h"
 #include "tableinput.h"
 
@@ -18,6 +19,8 @@ struct WiringOptions {
     /// Random source for the bluish colours of "ETCH" layers: returns 0 <= r < n. Empty: a
     /// generator seeded from the system.
     std::function<int(int n)> random;
+    /// How the table is split over the processors (tests make blocks small).
+    PipelineOptions pipeline;
 };
 
 /// Reads the table into the board. The closing pass (layer matching, labels, sorting,

@@ -1,0 +1,57 @@
+#pragma once
+
+/// @brief A board model as text, one line per record in store order with every link and list
+/// head, every name list in its order and every float as its bits: two models are the same
+/// exactly when their dumps are. For comparing two builds' loads, and two ways of reading.
+
+#include "core/model/board.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace parvix::tools {
+
+/// @brief Builds the dump line by line and hands each finished line (with its line feed) to a
+/// sink.
+class Dump {
+public:
+    explicit Dump(std::function<void(std::string_view)> sink) : mSink(std::move(sink)) {}
+
+    Dump& operator<<(std::string_view s) {
+        mLine.append(s);
+        return *this;
+    }
+    Dump& operator<<(const std::string& s) { return *this << std::string_view(s); }
+    Dump& operator<<(const char* s) { return *this << std::string_view(s); }
+    Dump& operator<<(const QString& s) { return *this << s.toStdString(); }
+    Dump& operator<<(std::int64_t v) { return *this << std::to_string(v); }
+    Dump& operator<<(std::int32_t v) { return *this << static_cast<std::int64_t>(v); }
+    Dump& operator<<(std::uint32_t v) { return *this << static_cast<std::int64_t>(v); }
+    Dump& operator<<(std::size_t v) { return *this << static_cast<std::int64_t>(v); }
+    Dump& operator<<(std::uint8_t v) { return *this << static_cast<std::int64_t>(v); }
+    Dump& operator<<(bool v) { return *this << (v ? "1" : "0"); }
+    Dump& operator<<(float v);
+    Dump& operator<<(PointF p) { return *this << p.x << "," << p.y; }
+    /// Ends the line.
+    void end() {
+        mLine.push_back('\n');
+        mSink(mLine);
+        mLine.clear();
+    }
+
+private:
+    std::function<void(std::string_view)> mSink;
+    std::string mLine;
+};
+
+/// Every table of the board.
+void dumpBoard(Dump& d, const Board& b);
+
+/// The dump of a board as one string.
+std::string dumpBoard(const Board& b);
+
+} // namespace parvix::tools
