@@ -6,6 +6,7 @@
 /// so that it runs on its own.
 
 #include "core/model/board.h"
+#include "core/query/hover.h"
 #include "core/render/boardpainter.h"
 #include "programstate.h"
 
@@ -74,6 +75,24 @@ public:
 
     /// The parts-list window.
     virtual TForm4& partsList() = 0;
+
+    // --- what the pointer reads and writes ---
+
+    /// Whether this program is the active application.
+    virtual bool applicationActive() const = 0;
+    /// Takes the keyboard focus away from the main window's controls, so that keys reach the
+    /// active board window; does nothing while the parts-list window is the active window.
+    virtual void takeFocusFromControls() = 0;
+    /// Whether the "Pins" ("Vias") box is ticked.
+    virtual bool pinsTicked() const = 0;
+    virtual bool viasTicked() const = 0;
+    /// Sets the text shown in the pin/part (net) drop-down.
+    virtual void setPinComboText(const QString& text) = 0;
+    virtual void setNetComboText(const QString& text) = 0;
+    /// Releases the "Draw Net" button.
+    virtual void releaseDrawNet() = 0;
+    /// The hover search's index over the loaded board's pins.
+    virtual const HoverIndex& hoverIndex() = 0;
 };
 
 } // namespace parvix

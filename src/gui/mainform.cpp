@@ -219,6 +219,22 @@ TMDIChild* TMainForm::activeBoardWindow() const {
     return sub ? qobject_cast<TMDIChild*>(sub->widget()) : nullptr;
 }
 
+bool TMainForm::applicationActive() const {
+    return QApplication::activeWindow() != nullptr;
+}
+
+void TMainForm::takeFocusFromControls() {
+    TMDIChild* w = activeBoardWindow();
+    if (w && !mPartsList->isActiveWindow() && !w->isAncestorOf(QApplication::focusWidget()))
+        w->setFocus(Qt::OtherFocusReason);
+}
+
+const HoverIndex& TMainForm::hoverIndex() {
+    if (!mHoverIndex.builtFor(mBoard))
+        mHoverIndex.build(mBoard);
+    return mHoverIndex;
+}
+
 void TMainForm::windowActivated(TMDIChild& w) {
     mCommands->loadWindowState(w);
     setStatusText(1, QStringLiteral("Layer %1 of %2").arg(w.Pcb.Layer).arg(mBoard.LayerCount));
@@ -247,6 +263,7 @@ void TMainForm::loadStarting() {
     setViewControlsVisible(false);
     resetLists();
     mState.clearPins();
+    mHoverIndex.clear();
     setViewControlsVisible(true);
     mCommands->prepareForLoad();
     mPartsList->hide();
@@ -367,6 +384,7 @@ void TMainForm::GlobFileOpen(const QString& path) {
     if (result.outcome != LoadOutcome::Loaded)
         return;
 
+    mHoverIndex.build(mBoard);
     mPartsList->setRows(std::move(result.bom.rows));
     mCommands->boardLoaded(mBoard, result.bom.designators);
     mLayerPanel->fill();
@@ -401,6 +419,7 @@ void TMainForm::FileCloseItemClick() {
         mMdi->closeAllSubWindows();
     mState.CloseGuard = true;
     mBoard.reset();
+    mHoverIndex.clear();
     resetLists();
     mState.clearPins();
     setStatusText(1, texts::kNoLayer);

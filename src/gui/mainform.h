@@ -7,13 +7,17 @@
 /// only as their BoardHost; a load's display goes through LoadDisplay.
 
 #include "boardhost.h"
+#include "commandpanel.h"
 #include "guiinteraction.h"
 
 #include "core/load/loadsequence.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
+#include <QToolButton>
 
 #include <memory>
 
@@ -58,6 +62,14 @@ public:
     TMDIChild* activeBoardWindow() const override;
     void windowActivated(TMDIChild& window) override;
     TForm4& partsList() override { return *mPartsList; }
+    bool applicationActive() const override;
+    void takeFocusFromControls() override;
+    bool pinsTicked() const override { return mCommands->PinsCheckBox->isChecked(); }
+    bool viasTicked() const override { return mCommands->ViasCheckBox->isChecked(); }
+    void setPinComboText(const QString& text) override { mCommands->PinCombo->setEditText(text); }
+    void setNetComboText(const QString& text) override { mCommands->NetCombo->setEditText(text); }
+    void releaseDrawNet() override { mCommands->DrawNetButton->setChecked(false); }
+    const HoverIndex& hoverIndex() override;
 
     // --- commands ---
     void FileOpenItemClick();
@@ -115,6 +127,7 @@ private:
 
     Board mBoard;
     ProgramState mState;
+    HoverIndex mHoverIndex;
     LoadContext mLoadContext;
     QStringList mArguments;
     std::unique_ptr<GuiInteraction> mUi;

@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QFrame;
 class QListWidget;
@@ -19,6 +20,8 @@ class QScrollArea;
 
 namespace parvix {
 
+class PointerActions;
+class PointerReadout;
 class TMDIChild;
 
 /// @brief The paint surface `Pcb1`: shows the window's picture at its full zoomed size inside the
@@ -102,9 +105,13 @@ public:
     int scrollX() const;
     int scrollY() const;
     void scrollTo(int x, int y);
-    /// The press on the board (zoom-in mode); the wheel and the zoom key use it too.
+    /// A press on the board: zoom in, pick, or start measuring; the wheel and the zoom key use
+    /// it too.
     void Pcb1MouseDown(int x, int y, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
-    void Pcb1MouseMove(int x, int y);
+    /// The pointer moved over the board, with these buttons and keys held: the readout, or the
+    /// measuring drag.
+    void Pcb1MouseMove(int x, int y, Qt::MouseButtons buttons = Qt::NoButton,
+                       Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     /// A turn of the mouse wheel over the window: zoom, or the layer with the left Ctrl key.
     void wheelTurned(QWheelEvent* event);
     /// The window became active: its settings into the main window's controls, the activation
@@ -114,6 +121,8 @@ public:
     QString redrawCaption() const;
 
     BoardHost& host() { return mHost; }
+    PointerReadout& readout() { return *mReadout; }
+    PointerActions& pointerActions() { return *mPointerActions; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -128,6 +137,8 @@ private:
 
     BoardHost& mHost;
     int mWheelRest = 0;
+    std::unique_ptr<PointerActions> mPointerActions;
+    std::unique_ptr<PointerReadout> mReadout;
 };
 
 } // namespace parvix

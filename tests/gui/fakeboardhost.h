@@ -29,6 +29,14 @@ public:
     TMDIChild* active = nullptr;
     std::vector<TMDIChild*> activated;
     TForm4 parts;
+    bool appActive = true;
+    int focusTaken = 0;
+    bool pins = true;
+    bool vias = false;
+    QString pinCombo;
+    QString netCombo;
+    int drawNetReleases = 0;
+    HoverIndex index;
 
     Board& board() override { return model; }
     ProgramState& state() override { return programState; }
@@ -66,6 +74,18 @@ public:
     TMDIChild* activeBoardWindow() const override { return active; }
     void windowActivated(TMDIChild& w) override { activated.push_back(&w); }
     TForm4& partsList() override { return parts; }
+    bool applicationActive() const override { return appActive; }
+    void takeFocusFromControls() override { ++focusTaken; }
+    bool pinsTicked() const override { return pins; }
+    bool viasTicked() const override { return vias; }
+    void setPinComboText(const QString& text) override { pinCombo = text; }
+    void setNetComboText(const QString& text) override { netCombo = text; }
+    void releaseDrawNet() override { ++drawNetReleases; }
+    const HoverIndex& hoverIndex() override {
+        if (!index.builtFor(model))
+            index.build(model);
+        return index;
+    }
 };
 
 } // namespace parvix::test

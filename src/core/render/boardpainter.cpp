@@ -481,6 +481,15 @@ void BoardPainter::DrawViaCircle(const TViaPoint& via, int style, int layer) {
     drawEllipseBetween(mMap(via.X - r, via.Y - r), mMap(via.X + r, via.Y + r));
 }
 
+void BoardPainter::DrawRectangle(QPoint from, QPoint to, int style) {
+    // A rectangle without extent shows nothing, so that a not-XOR pen leaves no dot behind.
+    if (from == to)
+        return;
+    SetDrawStyle(style, 0);
+    applyPenAndBrush();
+    mPainter.drawRect(QRectF(QPointF(from), QPointF(to)).normalized());
+}
+
 void BoardPainter::drawEllipseBetween(QPoint a, QPoint b) {
     if (const auto box = figureBox(a, b))
         mPainter.drawEllipse(*box);

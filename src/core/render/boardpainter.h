@@ -107,6 +107,9 @@ public:
     void DrawViaMark(const TViaPoint& via, int style);
     /// The via's round pad on copper layer `layer`.
     void DrawViaCircle(const TViaPoint& via, int style, int layer);
+    /// A rectangle outline through two pixel corners; nothing when they are the same pixel. With
+    /// the rubber-band style, drawing the same rectangle twice restores the picture.
+    void DrawRectangle(QPoint from, QPoint to, int style);
     /// The board outline as one filled polygon.
     void DrawBoardFrame(int style);
     /// Fills the whole surface (pcb Width by Height) with the window colour, white.
