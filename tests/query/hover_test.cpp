@@ -124,7 +124,8 @@ TEST(HoverSearch, TurnedAndMirroredViewsSearchTheirOwnPixels) {
 
 /// A board made to find faults: pins on a coarse grid (equal distances everywhere), copies of
 /// other pins' places, pins off the display area, mixed layer spans, and, on request, lists that
-/// do not run down the store and coordinates that are not finite numbers.
+/// do not run down the store, pins that no list reaches and coordinates that are not finite
+/// numbers.
 struct Spec {
     std::uint32_t seed = 1;
     int layers = 4;
@@ -133,6 +134,7 @@ struct Spec {
     float extent = 1000;
     bool scrambled = false;
     bool oddCoordinates = false;
+    int unreachable = 0; ///< 1: a net's list is empty; 2: a list skips a pin
 };
 
 Board randomBoard(const Spec& s) {
@@ -196,6 +198,16 @@ Board randomBoard(const Spec& s) {
             for (const Index pin : order) {
                 b.PinStore[static_cast<std::size_t>(pin)].Next = net.Pins;
                 net.Pins = pin;
+            }
+        }
+    if (s.unreachable == 1)
+        b.NetList[0].Pins = kNone;
+    if (s.unreachable == 2)
+        for (TNetPoint& net : b.NetList) {
+            TPinPoint* head = net.Pins == kNone ? nullptr : &b.PinStore[std::size_t(net.Pins)];
+            if (head && head->Next != kNone) {
+                head->Next = b.PinStore[std::size_t(head->Next)].Next; // the second pin
+                break;
             }
         }
     return b;
@@ -288,7 +300,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Differential{"HugeCoordinates", {5, 3, 40, 500, 3.0e7f}},
                       Differential{"ScrambledLists", {6, 4, 20, 700, 1000, true}},
                       Differential{"NotFiniteCoordinates", {7, 4, 30, 600, 1000, false, true}},
-                      Differential{"ScrambledAndNotFinite", {8, 5, 10, 400, 500, true, true}}),
+                      Differential{"ScrambledAndNotFinite", {8, 5, 10, 400, 500, true, true}},
+                      Differential{"NetWithoutList", {9, 3, 4, 300, 500, false, false, 1}},
+                      Differential{"ListSkippingAPin", {10, 3, 4, 300, 500, false, false, 2}}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(HoverIndex, AnswersAsTheWalkOnALoadedGeneratedBoard) {

@@ -38,18 +38,21 @@ std::size_t bandSize(std::size_t pins) noexcept {
 
 constexpr std::uint32_t kUnwalked = std::numeric_limits<std::uint32_t>::max();
 
-/// True when walk order is (net position, descending store position): every pin lies in the
-/// list of the net it names, and every list runs down the store.
-bool walkRunsDownTheStore(const Board& board) {
-    for (std::size_t n = 0; n < board.NetList.size(); ++n) {
-        Index previous = std::numeric_limits<Index>::max();
-        const auto pins = board.pinsOf(board.NetList[n]);
-        for (auto it = pins.begin(); it != pins.end(); ++it) {
-            if (it.index() >= previous || it->Net != static_cast<Index>(n))
-                return false;
-            previous = it.index();
-        }
+/// True when walk order is (net position, descending store position): every net's list holds
+/// exactly the pins that name the net, from the last in the store down to the first, as the
+/// board's builders make the lists. Checked in store order, without walking the lists.
+bool listsRunDownTheStore(const Board& board) {
+    std::vector<Index> last(board.NetList.size(), kNone);
+    for (std::size_t i = 0; i < board.PinStore.size(); ++i) {
+        const TPinPoint& p = board.PinStore[i];
+        if (p.Net < 0 || static_cast<std::size_t>(p.Net) >= last.size() ||
+            p.Next != last[static_cast<std::size_t>(p.Net)])
+            return false;
+        last[static_cast<std::size_t>(p.Net)] = static_cast<Index>(i);
     }
+    for (std::size_t n = 0; n < last.size(); ++n)
+        if (board.NetList[n].Pins != last[n])
+            return false;
     return true;
 }
 
@@ -105,29 +108,34 @@ void HoverIndex::build(const Board& board) {
     std::vector<Item> items;
     items.reserve(board.PinStore.size());
 
-    // Walk order is (net, descending store position) whenever every list runs down the store,
-    // as the board's builders make them; otherwise every pin gets its walk position.
-    if (!walkRunsDownTheStore(board))
+    const auto take = [&](Index pin) {
+        const TPinPoint& p = board.PinStore[static_cast<std::size_t>(pin)];
+        if (p.FirstLayer > p.LastLayer)
+            return; // on no layer
+        if (!std::isfinite(p.X) || !std::isfinite(p.Y))
+            mOdd.push_back(pin);
+        else
+            items.push_back({p.FirstLayer, p.LastLayer, {p.X, p.Y, pin}});
+    };
+    // With the lists the board's builders make, walk order follows from the store positions, and
+    // the store is read in its own order. Otherwise the lists are walked and every pin gets its
+    // walk position.
+    if (listsRunDownTheStore(board)) {
+        for (std::size_t i = 0; i < board.PinStore.size(); ++i)
+            take(static_cast<Index>(i));
+    } else {
         mRank.assign(board.PinStore.size(), kUnwalked);
-    std::uint32_t walked = 0;
-    for (const TNetPoint& net : board.NetList) {
-        const auto pins = board.pinsOf(net);
-        for (auto it = pins.begin(); it != pins.end(); ++it) {
-            const Index pin = it.index();
-            if (!mRank.empty()) {
+        std::uint32_t walked = 0;
+        for (const TNetPoint& net : board.NetList) {
+            const auto pins = board.pinsOf(net);
+            for (auto it = pins.begin(); it != pins.end(); ++it) {
                 // A pin met twice is found, if at all, where it was met first.
-                std::uint32_t& r = mRank[static_cast<std::size_t>(pin)];
+                std::uint32_t& r = mRank[static_cast<std::size_t>(it.index())];
                 if (r != kUnwalked)
                     continue;
                 r = walked++;
+                take(it.index());
             }
-            if (it->FirstLayer > it->LastLayer)
-                continue; // on no layer
-            if (!std::isfinite(it->X) || !std::isfinite(it->Y)) {
-                mOdd.push_back(pin);
-                continue;
-            }
-            items.push_back({it->FirstLayer, it->LastLayer, {it->X, it->Y, pin}});
         }
     }
 
