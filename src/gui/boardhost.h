@@ -13,6 +13,8 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
+
 namespace parvix {
 
 class TForm4;
@@ -27,6 +29,17 @@ struct WindowToggles {
     bool ShowDesig = false;
     bool NoFlip = false;
     bool BlackWhite = false;
+};
+
+/// @brief What handles the pointer over one board window: the readout of a motion, and what a
+/// press does (zoom in, pick, measure). The host makes one for every window.
+class PointerHandler {
+public:
+    virtual ~PointerHandler() = default;
+    virtual void Pcb1MouseDown(int x, int y, Qt::MouseButtons buttons,
+                               Qt::KeyboardModifiers modifiers) = 0;
+    virtual void Pcb1MouseMove(int x, int y, Qt::MouseButtons buttons,
+                               Qt::KeyboardModifiers modifiers) = 0;
 };
 
 class BoardHost {
@@ -93,6 +106,8 @@ public:
     virtual void releaseDrawNet() = 0;
     /// The hover search's index over the loaded board's pins.
     virtual const HoverIndex& hoverIndex() = 0;
+    /// The pointer handling of a new board window (called as the window is made).
+    virtual std::unique_ptr<PointerHandler> pointerFor(TMDIChild& window) = 0;
 };
 
 } // namespace parvix

@@ -8,6 +8,7 @@
 #include "mdichild.h"
 #include "optionsform.h"
 #include "platform/platform.h"
+#include "pointerreadout.h"
 #include "printing.h"
 #include "statuspanels.h"
 #include "texts.h"
@@ -233,6 +234,10 @@ const HoverIndex& TMainForm::hoverIndex() {
     if (!mHoverIndex.builtFor(mBoard))
         mHoverIndex.build(mBoard);
     return mHoverIndex;
+}
+
+std::unique_ptr<PointerHandler> TMainForm::pointerFor(TMDIChild& window) {
+    return std::make_unique<BoardPointer>(window, *this);
 }
 
 void TMainForm::windowActivated(TMDIChild& w) {

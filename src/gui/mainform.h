@@ -70,6 +70,7 @@ public:
     void setNetComboText(const QString& text) override { mCommands->NetCombo->setEditText(text); }
     void releaseDrawNet() override { mCommands->DrawNetButton->setChecked(false); }
     const HoverIndex& hoverIndex() override;
+    std::unique_ptr<PointerHandler> pointerFor(TMDIChild& window) override;
 
     // --- commands ---
     void FileOpenItemClick();

@@ -1,8 +1,5 @@
 #include "mdichild.h"
 
-#include "pointeractions.h"
-#include "pointerreadout.h"
-
 #include <QApplication>
 #include <QFileInfo>
 #include <QFrame>
@@ -111,8 +108,7 @@ TMDIChild::TMDIChild(BoardHost& host) : mHost(host) {
     Pcb.Layer = 1;
     Pcb.Zoom = Pcb.Scale = Pcb.ScaleX = Pcb.ScaleY = 1.0f;
 
-    mPointerActions = std::make_unique<PointerActions>(*this, mHost);
-    mReadout = std::make_unique<PointerReadout>(*this, mHost, *mPointerActions);
+    mPointer = mHost.pointerFor(*this);
 }
 
 TMDIChild::~TMDIChild() = default;
@@ -291,12 +287,12 @@ void TMDIChild::wheelNotch(bool towardsUser) {
 
 void TMDIChild::Pcb1MouseMove(int x, int y, Qt::MouseButtons buttons,
                               Qt::KeyboardModifiers modifiers) {
-    mReadout->Pcb1MouseMove(x, y, buttons, modifiers);
+    mPointer->Pcb1MouseMove(x, y, buttons, modifiers);
 }
 
 void TMDIChild::Pcb1MouseDown(int x, int y, Qt::MouseButtons buttons,
                               Qt::KeyboardModifiers modifiers) {
-    mPointerActions->Pcb1MouseDown(x, y, buttons, modifiers);
+    mPointer->Pcb1MouseDown(x, y, buttons, modifiers);
 }
 
 } // namespace parvix

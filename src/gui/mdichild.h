@@ -20,8 +20,6 @@ class QScrollArea;
 
 namespace parvix {
 
-class PointerActions;
-class PointerReadout;
 class TMDIChild;
 
 /// @brief The paint surface `Pcb1`: shows the window's picture at its full zoomed size inside the
@@ -121,8 +119,7 @@ public:
     QString redrawCaption() const;
 
     BoardHost& host() { return mHost; }
-    PointerReadout& readout() { return *mReadout; }
-    PointerActions& pointerActions() { return *mPointerActions; }
+    PointerHandler& pointer() { return *mPointer; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -137,8 +134,7 @@ private:
 
     BoardHost& mHost;
     int mWheelRest = 0;
-    std::unique_ptr<PointerActions> mPointerActions;
-    std::unique_ptr<PointerReadout> mReadout;
+    std::unique_ptr<PointerHandler> mPointer;
 };
 
 } // namespace parvix

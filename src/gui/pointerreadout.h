@@ -8,6 +8,9 @@
 /// information panel. A drag with the left button alone, while a measuring rectangle is shown,
 /// moves the rectangle instead.
 
+#include "boardhost.h"
+#include "pointeractions.h"
+
 #include "core/model/board.h"
 
 #include <QPoint>
@@ -15,8 +18,6 @@
 
 namespace parvix {
 
-class BoardHost;
-class PointerActions;
 class TMDIChild;
 
 class PointerReadout {
@@ -49,6 +50,26 @@ private:
     TMDIChild& mWindow;
     BoardHost& mHost;
     PointerActions& mActions;
+};
+
+/// @brief The pointer handling of a board window: motions go to the readout, presses to the
+/// actions.
+class BoardPointer final : public PointerHandler {
+public:
+    BoardPointer(TMDIChild& window, BoardHost& host)
+        : Actions(window, host), Readout(window, host, Actions) {}
+
+    void Pcb1MouseDown(int x, int y, Qt::MouseButtons buttons,
+                       Qt::KeyboardModifiers modifiers) override {
+        Actions.Pcb1MouseDown(x, y, buttons, modifiers);
+    }
+    void Pcb1MouseMove(int x, int y, Qt::MouseButtons buttons,
+                       Qt::KeyboardModifiers modifiers) override {
+        Readout.Pcb1MouseMove(x, y, buttons, modifiers);
+    }
+
+    PointerActions Actions;
+    PointerReadout Readout;
 };
 
 } // namespace parvix

@@ -7,6 +7,7 @@
 #include "gui/boardhost.h"
 #include "gui/bomform.h"
 #include "gui/mdichild.h"
+#include "gui/pointerreadout.h"
 
 #include <array>
 #include <vector>
@@ -85,6 +86,9 @@ public:
         if (!index.builtFor(model))
             index.build(model);
         return index;
+    }
+    std::unique_ptr<PointerHandler> pointerFor(TMDIChild& window) override {
+        return std::make_unique<BoardPointer>(window, *this);
     }
 };
 

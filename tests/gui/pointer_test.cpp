@@ -86,7 +86,8 @@ protected:
     void press(QPoint p) { QTest::mousePress(w().Pcb1, Qt::LeftButton, Qt::NoModifier, p); }
     void release(QPoint p) { QTest::mouseRelease(w().Pcb1, Qt::LeftButton, Qt::NoModifier, p); }
     /// The timer's re-run at p, as it comes 20 ms after the pointer reached a pin.
-    void rerun(QPoint p) { w().readout().Pcb1MouseMove(p.x(), p.y(), {}, {}, true); }
+    void rerun(QPoint p) { readout().Pcb1MouseMove(p.x(), p.y(), {}, {}, true); }
+    PointerReadout& readout() { return static_cast<BoardPointer&>(w().pointer()).Readout; }
 
     FakeBoardHost host;
     std::unique_ptr<TMDIChild> window;
@@ -172,10 +173,10 @@ TEST_F(PointerOnABoard, WithPinsOffOnlyTheSelectedPinGetsItsMarkerBack) {
 
 TEST_F(PointerOnABoard, TheTimerFillsTheInformationPanel) {
     move(at(c1pin1));
-    EXPECT_TRUE(w().readout().Timer1.isActive());
+    EXPECT_TRUE(readout().Timer1.isActive());
     EXPECT_FALSE(w().CompInfoPanel->isVisible()) << "motion alone leaves the panel";
     ASSERT_TRUE(QTest::qWaitFor([&] { return w().CompInfoPanel->isVisible(); }, 2000));
-    EXPECT_FALSE(w().readout().Timer1.isActive());
+    EXPECT_FALSE(readout().Timer1.isActive());
     QStringList lines;
     for (int i = 0; i < w().CompInfoBox->count(); ++i)
         lines << w().CompInfoBox->item(i)->text();
