@@ -230,14 +230,19 @@ void printJson(const QJsonObject& out) {
     std::fputs(QJsonDocument(out).toJson(QJsonDocument::Indented).constData(), stdout);
 }
 
+/// The layout the flags name, loaded as the viewer loads it.
+std::unique_ptr<Board> loadedBoard(const cli::LoadFlags& flags) {
+    cli::CliInteraction ui;
+    auto board = std::make_unique<Board>();
+    cli::loadLayout(*board, flags, ui);
+    return board;
+}
+
 int runHover(QStringList args) {
     const cli::LoadFlags flags = cli::takeLoadFlags(args);
     const cli::HoverArgs opt = cli::parseHoverArgs(args);
-    cli::CliInteraction ui;
-    Board board;
-    cli::loadLayout(board, flags, ui);
     QString timing;
-    printJson(cli::hoverAnswer(board, opt, &timing));
+    printJson(cli::hoverAnswer(*loadedBoard(flags), opt, &timing));
     if (!timing.isEmpty())
         std::fprintf(stderr, "%s\n", timing.toLocal8Bit().constData());
     return 0;
@@ -246,10 +251,7 @@ int runHover(QStringList args) {
 int runPick(QStringList args) {
     const cli::LoadFlags flags = cli::takeLoadFlags(args);
     const cli::PickArgs opt = cli::parsePickArgs(args);
-    cli::CliInteraction ui;
-    Board board;
-    cli::loadLayout(board, flags, ui);
-    printJson(cli::pickAnswer(board, opt));
+    printJson(cli::pickAnswer(*loadedBoard(flags), opt));
     return 0;
 }
 

@@ -39,14 +39,8 @@ protected:
         TLayerInfo silk;
         silk.Index = b.LayerList.size();
         const Index silkLayer = b.LayerList.add("PACKAGE GEOMETRY-SILKSCREEN_TOP", silk);
-        TComPoint c;
-        c.PartNumber = "PN-1";
-        c.PartName = "CAP";
-        c.Value = "100nF";
-        const Index c1 = b.CompList.add("C1", c);
-        c.PartNumber.clear();
-        c.PartName = "RES";
-        const Index r2 = b.CompList.add("R2", c);
+        const Index c1 = b.CompList.add("C1", partWith("PN-1", "CAP", "100nF"));
+        const Index r2 = b.CompList.add("R2", partWith("", "RES", "100nF"));
         b.CompList.makeUnsorted();
         Index& outline = b.CompList[c1].Outline;
         b.addLine(outline, line(20, 40, 50, 40, 0, silkLayer));
@@ -337,6 +331,29 @@ TEST_F(Viewer, APickFillsTheDropDownsAndReleasesDrawNet) {
               toQString(b.NetList[static_cast<std::size_t>(selected.Net)].Name));
     EXPECT_FALSE(bar().DrawNetButton->isChecked());
     EXPECT_TRUE(w->hasFocus() || w->isAncestorOf(QApplication::focusWidget()));
+}
+
+TEST_F(Viewer, TheReadoutFollowsEachNewBoard) {
+    for (const std::uint64_t seed : {3, 9}) { // the same counts, other places
+        gen::Options o;
+        o.seed = seed;
+        if (seed == 9)
+            mMain->FileCloseItemClick();
+        load(o);
+        TMDIChild* w = active();
+        ASSERT_NE(w, nullptr);
+        mMain->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(mMain.get()));
+        const Board& b = mMain->board();
+        const QPoint at(w->Pcb.Width / 3, w->Pcb.Height / 2);
+        const HoverResult walk = nearestPinWalk(b, w->Pcb, at.x(), at.y());
+        ASSERT_NE(walk.Pin, kNone);
+        w->InfoDetached = true;
+        w->Pcb1MouseMove(at.x(), at.y());
+        EXPECT_TRUE(mMain->statusText(2).startsWith(
+            toQString(b.PinStore[static_cast<std::size_t>(walk.Pin)].PinName) + " ("))
+            << seed;
+    }
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <QSize>
 
 #include <string>
+#include <utility>
 
 namespace parvix::test {
 
@@ -24,6 +25,15 @@ inline Index addPinAt(Board& b, Index net, const std::string& name, float x, flo
     p.LastLayer = last;
     p.PartIndex = part;
     return b.addPin(p);
+}
+
+/// A part with these texts.
+inline TComPoint partWith(std::string number, std::string name, std::string value) {
+    TComPoint c;
+    c.PartNumber = std::move(number);
+    c.PartName = std::move(name);
+    c.Value = std::move(value);
+    return c;
 }
 
 /// A board window's view of `layer` as it is drawn in a scroll box of `box` pixels.

@@ -17,14 +17,8 @@ struct Fixture {
     Index noNumber = kNone;
     Index noPart = kNone;
     Fixture() {
-        TComPoint c;
-        c.PartNumber = "PN-1";
-        c.PartName = "CAP";
-        c.Value = "100nF";
-        const Index c1 = b.CompList.add("C1", c);
-        c.PartNumber.clear();
-        c.Value.clear();
-        const Index r2 = b.CompList.add("R2", c);
+        const Index c1 = b.CompList.add("C1", partWith("PN-1", "CAP", "100nF"));
+        const Index r2 = b.CompList.add("R2", partWith("", "CAP", ""));
         b.CompList.makeUnsorted();
         const Index gnd = b.addNet("GND");
         withPart = addPinAt(b, gnd, "C1-1", 1234.5f, -0.25f, 1, 1, c1);
