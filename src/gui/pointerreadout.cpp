@@ -1,8 +1,6 @@
 #include "pointerreadout.h"
 
-#include "boardhost.h"
 #include "mdichild.h"
-#include "pointeractions.h"
 
 #include "core/query/hover.h"
 #include "core/query/readout.h"
