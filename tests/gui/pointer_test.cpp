@@ -77,8 +77,12 @@ protected:
                       modifiers);
         QApplication::sendEvent(w().Pcb1, &e);
     }
-    void press(QPoint p) { QTest::mousePress(w().Pcb1, Qt::LeftButton, Qt::NoModifier, p); }
-    void release(QPoint p) { QTest::mouseRelease(w().Pcb1, Qt::LeftButton, Qt::NoModifier, p); }
+    /// A press of the button and its release at once (the drags here are moves with a button).
+    void press(QPoint p, Qt::MouseButton button = Qt::LeftButton,
+               Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::mousePress(w().Pcb1, button, modifiers, p);
+        QTest::mouseRelease(w().Pcb1, button, modifiers, p);
+    }
     /// The timer's re-run at p, as it comes 20 ms after the pointer reached a pin.
     void rerun(QPoint p) { readout().Pcb1MouseMove(p.x(), p.y(), {}, {}, true); }
     PointerReadout& readout() { return static_cast<BoardPointer&>(w().pointer()).Readout; }
@@ -249,6 +253,14 @@ TEST_F(PointerOnABoard, APressPicksAPinWithinThreePixels) {
     press(at(testPoint)); // the pin selected before turns grey
     EXPECT_EQ(pixel(at(c1pin2) + QPoint(2, 0)), kGrey);
     EXPECT_EQ(pixel(at(testPoint) + QPoint(2, 0)), kSelected);
+
+    // The right button alone is the context menu's; the middle one, or Ctrl, picks as the left.
+    press(at(r2pin), Qt::RightButton);
+    EXPECT_EQ(host.state().SelectedPin, testPoint);
+    press(at(r2pin), Qt::MiddleButton);
+    EXPECT_EQ(host.state().SelectedPin, r2pin);
+    press(at(c1pin1), Qt::RightButton, Qt::ControlModifier);
+    EXPECT_EQ(host.state().SelectedPin, c1pin1);
 }
 
 TEST_F(PointerOnABoard, OfTwoPinsInReachTheLaterOneStaysSelected) {
@@ -280,7 +292,6 @@ TEST_F(PointerOnABoard, ADragMeasuresAndTheNextPressErasesTheRectangle) {
     const QString diag = QStringLiteral("Diag: %1").arg(QLocale().toString(50.0 / 3, 'g', 7));
     EXPECT_EQ(host.status[0], diag); // 50 pixels at 3 pixels a unit
     move(start + QPoint(60, -80), Qt::LeftButton);
-    release(start + QPoint(60, -80));
     const QImage measured = w().Pcb1->image();
     EXPECT_NE(measured, before);
 
