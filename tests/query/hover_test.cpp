@@ -213,6 +213,15 @@ Board randomBoard(const Spec& s) {
     return b;
 }
 
+/// Halfway from a to b, moved by (dx, dy); pixels of far-off pins are the largest whole numbers,
+/// so the sum is taken wide and kept in range.
+QPoint between(QPoint a, QPoint b, int dx = 0, int dy = 0) {
+    const auto mid = [](std::int64_t u, std::int64_t v, int d) {
+        return static_cast<int>(std::clamp<std::int64_t>((u + v) / 2 + d, INT32_MIN, INT32_MAX));
+    };
+    return QPoint(mid(a.x(), b.x(), dx), mid(a.y(), b.y(), dy));
+}
+
 /// The points a search is asked about on a view: on pins, at 49, 50 and 51 pixels from them,
 /// halfway between two pins, anywhere on the surface and far off it.
 std::vector<QPoint> probePoints(const Board& b, const TPcb& pcb, std::mt19937& rng) {
@@ -228,10 +237,10 @@ std::vector<QPoint> probePoints(const Board& b, const TPcb& pcb, std::mt19937& r
             const int dx = static_cast<int>(rng() % static_cast<unsigned>(d + 1));
             const int sx = rng() % 2 ? 1 : -1;
             const int sy = rng() % 2 ? 1 : -1;
-            points.push_back(p + QPoint(sx * dx, sy * (d - dx)));
+            points.push_back(between(p, p, sx * dx, sy * (d - dx)));
         }
         const QPoint q = pinPixel();
-        points.push_back((p + q) / 2);
+        points.push_back(between(p, q));
         points.push_back(QPoint(p.x(), q.y()));
     }
     for (int k = 0; k < 8; ++k)
