@@ -6,18 +6,16 @@
 // command-line tool instead: /usr/bin/time -v parvix-cli info FOLDER/board_rte.txt
 
 #include "benchsupport.h"
-#include "boardgen.h"
-#include "core/io/bytestream.h"
 #include "core/interaction.h"
+#include "core/io/bytestream.h"
 #include "core/model/board.h"
 #include "core/parsers/layerreader.h"
 #include "core/parsers/neutralparser.h"
 #include "core/parsers/padreader.h"
 #include "core/parsers/wiringreader.h"
+#include "generatedboard.h"
 
-#include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -28,31 +26,10 @@ namespace {
 
 using parvix::bench::Silent;
 
-struct BigBoard {
-    QTemporaryDir dir;
-    QStringList files;
-    qint64 bytes = 0;
-    BigBoard() {
-        parvix::gen::Options o;
-        o.seed = 11;
-        o.layers = 20;
-        o.parts = 30000;
-        o.pins = 120000;
-        o.vias = 60000;
-        o.lines = 1500000;
-        o.naming = parvix::gen::Naming::RteTxt;
-        parvix::gen::writeFolder(o, dir.path().toStdString());
-        for (const QString& name : QDir(dir.path()).entryList(QDir::Files)) {
-            files << dir.filePath(name);
-            bytes += QFileInfo(dir.filePath(name)).size();
-        }
-    }
-    QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
-};
+using BigBoard = parvix::bench::GeneratedBigBoard;
 
 const BigBoard& board() {
-    static const BigBoard b;
-    return b;
+    return parvix::bench::generatedBigBoard();
 }
 
 void BM_LineCountFiles(benchmark::State& state) {

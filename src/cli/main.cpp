@@ -4,6 +4,8 @@
 //                        [--find NAME]
 //   parvix-cli bom PATH [load options]
 //   parvix-cli render PATH [load options] [render options] -o OUT.png|OUT.pdf|OUT.svg
+//   parvix-cli hover PATH [load options] [view options] [hover options] (--at X,Y)...
+//   parvix-cli pick PATH [load options] [view options] [--no-pins] [--vias] (--at X,Y)...
 //
 // Load options: --neutral NAME, --bom NAME (answer the choice of neutral file and bill of
 // materials), --hide-values (answer No to "Show them?"), --extended-area, --password-file FILE
@@ -12,8 +14,9 @@
 //
 // "info" loads the layout as the viewer does and prints one JSON object; "bom" prints the part
 // list as "Copy all to Clipbrd" exports it (CR LF line ends, UTF-8); "render" draws one layer
-// as a board window shows it (see rendercommand.h). Errors go to standard error
-// as "error: <message>" with a non-zero exit status.
+// as a board window shows it (see rendercommand.h); "hover" and "pick" tell which pin the pointer
+// finds and what a press selects at points of a window's view (see pointercommand.h). Errors go
+// to standard error as "error: <message>" with a non-zero exit status.
 
 #include "cliinteraction.h"
 #include "core/errors.h"
@@ -21,6 +24,7 @@
 #include "core/model/board.h"
 #include "core/query/find.h"
 #include "loadcommand.h"
+#include "pointercommand.h"
 #include "rendercommand.h"
 
 #include <QCoreApplication>
@@ -55,6 +59,7 @@ constexpr const char* kUsage =
 void printUsage(std::FILE* to) {
     std::fputs(kUsage, to);
     std::fputs(cli::kRenderUsage, to);
+    std::fputs(cli::kPointerUsage, to);
 }
 
 QJsonValue text(const std::string& s) {
@@ -239,6 +244,35 @@ int runRender(QStringList args) {
     return 0;
 }
 
+void printJson(const QJsonObject& out) {
+    std::fputs(QJsonDocument(out).toJson(QJsonDocument::Indented).constData(), stdout);
+}
+
+/// The layout the flags name, loaded as the viewer loads it.
+std::unique_ptr<Board> loadedBoard(const cli::LoadFlags& flags) {
+    cli::CliInteraction ui;
+    auto board = std::make_unique<Board>();
+    cli::loadLayout(*board, flags, ui);
+    return board;
+}
+
+int runHover(QStringList args) {
+    const cli::LoadFlags flags = cli::takeLoadFlags(args);
+    const cli::HoverArgs opt = cli::parseHoverArgs(args);
+    QString timing;
+    printJson(cli::hoverAnswer(*loadedBoard(flags), opt, &timing));
+    if (!timing.isEmpty())
+        std::fprintf(stderr, "%s\n", timing.toLocal8Bit().constData());
+    return 0;
+}
+
+int runPick(QStringList args) {
+    const cli::LoadFlags flags = cli::takeLoadFlags(args);
+    const cli::PickArgs opt = cli::parsePickArgs(args);
+    printJson(cli::pickAnswer(*loadedBoard(flags), opt));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -262,6 +296,10 @@ int main(int argc, char** argv) {
             return runBom(args);
         if (command == "render")
             return runRender(args);
+        if (command == "hover")
+            return runHover(args);
+        if (command == "pick")
+            return runPick(args);
         throw UsageError(("unknown command " + command).toStdString());
     } catch (const UsageError& e) {
         std::fprintf(stderr, "error: %s\n", e.what());

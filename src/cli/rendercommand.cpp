@@ -60,14 +60,17 @@ DrawOptions drawOptionsOf(const Board& board, const RenderArgs& a) {
     return o;
 }
 
-TPcb viewOf(const Board& board, const RenderArgs& a) {
+/// The view before it is fitted to the window.
+TPcb viewOf(const Board& board, const ViewArgs& a) {
+    if (a.layer < 1 || a.layer > board.LayerCount)
+        throw Error(QStringLiteral("Layer %1 is not on this board, which has layers 1 to %2")
+                        .arg(a.layer)
+                        .arg(board.LayerCount));
     TPcb pcb;
     pcb.Layer = a.layer;
     pcb.Rotation = a.rotation ? *a.rotation : OptimalRotation(board);
     pcb.Zoom = static_cast<float>(a.zoomPercent) / 100.0f;
     pcb.NoFlip = a.noFlip ? 1 : 0;
-    pcb.BlackWhite = a.blackWhite ? 1 : 0;
-    pcb.ShowDesig = (a.desig || a.values) ? 1 : 0;
     return pcb;
 }
 
@@ -137,51 +140,65 @@ struct Switch {
     bool RenderArgs::*member;
     bool value;
 };
-constexpr Switch kSwitches[] = {{"--bw", &RenderArgs::blackWhite, true},
-                                {"--no-flip", &RenderArgs::noFlip, true},
-                                {"--no-pins", &RenderArgs::pins, false},
-                                {"--pads", &RenderArgs::pads, true},
-                                {"--vias", &RenderArgs::vias, true},
-                                {"--no-wires", &RenderArgs::wires, false},
-                                {"--desig", &RenderArgs::desig, true},
-                                {"--values", &RenderArgs::values, true},
-                                {"--lowlight", &RenderArgs::lowlight, true},
-                                {"--look-through", &RenderArgs::lookThrough, true}};
+constexpr Switch kSwitches[] = {
+    {"--bw", &RenderArgs::blackWhite, true},   {"--no-pins", &RenderArgs::pins, false},
+    {"--pads", &RenderArgs::pads, true},       {"--vias", &RenderArgs::vias, true},
+    {"--no-wires", &RenderArgs::wires, false}, {"--desig", &RenderArgs::desig, true},
+    {"--values", &RenderArgs::values, true},   {"--lowlight", &RenderArgs::lowlight, true},
+    {"--look-through", &RenderArgs::lookThrough, true}};
 
 } // namespace
+
+bool takeViewOption(const QStringList& args, qsizetype& i, ViewArgs& view) {
+    const QString& a = args[i];
+    auto value = [&] { return optionValue(args, i); };
+    if (a == "--layer") {
+        view.layer = intValue(a, value(), 1, 999);
+    } else if (a == "--rotation") {
+        const QString v = value();
+        if (v.compare("optimal", Qt::CaseInsensitive) == 0)
+            view.rotation.reset();
+        else if (v == "0" || v == "90" || v == "180" || v == "270")
+            view.rotation = v.toInt();
+        else
+            throw RenderUsageError(
+                ("--rotation wants 0, 90, 180, 270 or optimal, not \"" + v + "\"").toStdString());
+    } else if (a == "--zoom") {
+        view.zoomPercent = intValue(a, value(), 100, 600);
+    } else if (a == "--size") {
+        const QString v = value();
+        static const QRegularExpression form(QStringLiteral("^(\\d+)[xX](\\d+)$"));
+        const QRegularExpressionMatch m = form.match(v);
+        if (!m.hasMatch())
+            throw RenderUsageError(
+                ("--size wants WxH, for example 1000x700, not \"" + v + "\"").toStdString());
+        view.windowSize =
+            QSize(intValue(a, m.captured(1), 1, 100000), intValue(a, m.captured(2), 1, 100000));
+    } else if (a == "--no-flip") {
+        view.noFlip = true;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+TPcb fittedView(const Board& board, const ViewArgs& view) {
+    TPcb pcb = viewOf(board, view);
+    fitView(pcb, board, view.windowSize);
+    return pcb;
+}
 
 RenderArgs parseRenderArgs(const QStringList& args) {
     RenderArgs r;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         auto value = [&] { return optionValue(args, i); };
-        if (a == "--layer") {
-            r.layer = intValue(a, value(), 1, 999);
-        } else if (a == "--rotation") {
-            const QString v = value();
-            if (v.compare("optimal", Qt::CaseInsensitive) == 0)
-                r.rotation.reset();
-            else if (v == "0" || v == "90" || v == "180" || v == "270")
-                r.rotation = v.toInt();
-            else
-                throw RenderUsageError(
-                    ("--rotation wants 0, 90, 180, 270 or optimal, not \"" + v + "\"")
-                        .toStdString());
-        } else if (a == "--zoom") {
-            r.zoomPercent = intValue(a, value(), 100, 600);
-        } else if (a == "--size") {
-            const QString v = value();
-            static const QRegularExpression form(QStringLiteral("^(\\d+)[xX](\\d+)$"));
-            const QRegularExpressionMatch m = form.match(v);
-            if (!m.hasMatch())
-                throw RenderUsageError(
-                    ("--size wants WxH, for example 1000x700, not \"" + v + "\"").toStdString());
-            r.windowSize =
-                QSize(intValue(a, m.captured(1), 1, 100000), intValue(a, m.captured(2), 1, 100000));
-        } else if (const auto flag =
-                       std::find_if(std::begin(kSwitches), std::end(kSwitches),
-                                    [&](const Switch& sw) { return a == QLatin1String(sw.name); });
-                   flag != std::end(kSwitches)) {
+        if (takeViewOption(args, i, r))
+            continue;
+        if (const auto flag =
+                std::find_if(std::begin(kSwitches), std::end(kSwitches),
+                             [&](const Switch& sw) { return a == QLatin1String(sw.name); });
+            flag != std::end(kSwitches)) {
             r.*(flag->member) = flag->value;
         } else if (a == "--show-layer") {
             r.showLayers << value();
@@ -220,13 +237,11 @@ RenderArgs parseRenderArgs(const QStringList& args) {
 }
 
 QSize writeRender(Board& board, const RenderArgs& args) {
-    if (args.layer < 1 || args.layer > board.LayerCount)
-        throw Error(QStringLiteral("Layer %1 is not on this board, which has layers 1 to %2")
-                        .arg(args.layer)
-                        .arg(board.LayerCount));
+    TPcb pcb = viewOf(board, args);
+    pcb.BlackWhite = args.blackWhite ? 1 : 0;
+    pcb.ShowDesig = (args.desig || args.values) ? 1 : 0;
     tickLayers(board, args.showLayers);
     const DrawOptions options = drawOptionsOf(board, args);
-    TPcb pcb = viewOf(board, args);
 
     if (args.format == RenderFormat::Png) {
         QImage image = renderLayerImage(board, pcb, args.windowSize, options);

@@ -15,6 +15,7 @@
 /// --find text in the pin drop-down) and then what "Find Pin/Part" draws for the text --find.
 
 #include "core/model/board.h"
+#include "core/render/viewgeometry.h"
 #include "usage.h"
 
 #include <QSize>
@@ -31,15 +32,28 @@ using RenderUsageError = UsageError;
 
 enum class RenderFormat { Png, Pdf, Svg };
 
-/// The options of one render command.
-struct RenderArgs {
-    QString path;                         ///< the layout to load
+/// The view of a board window, as every command that looks at one takes it: --layer N,
+/// --rotation 0|90|180|270|optimal, --zoom PERCENT, --size WxH, --no-flip.
+struct ViewArgs {
     std::int32_t layer = 1;               ///< 1-based copper layer
     std::optional<std::int32_t> rotation; ///< 0, 90, 180 or 270; none for "optimal"
     int zoomPercent = 100;                ///< 100..600
     QSize windowSize{1000, 700};          ///< the board window's scroll box, pixels
-    bool blackWhite = false;
     bool noFlip = false;
+};
+
+/// Takes the view option at args[i], and its value, into `view` (advancing i past the value);
+/// false when args[i] is no view option. Throws UsageError for a wrong value.
+bool takeViewOption(const QStringList& args, qsizetype& i, ViewArgs& view);
+
+/// The window's view of the loaded board, fitted to the window: its surface size is the view's
+/// Width and Height. Throws parvix::Error for a layer the board does not have.
+TPcb fittedView(const Board& board, const ViewArgs& view);
+
+/// The options of one render command.
+struct RenderArgs : ViewArgs {
+    QString path; ///< the layout to load
+    bool blackWhite = false;
     bool pins = true;
     bool pads = false; ///< only while pins are shown, as in the window
     bool vias = false;

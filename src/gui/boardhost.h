@@ -6,11 +6,14 @@
 /// so that it runs on its own.
 
 #include "core/model/board.h"
+#include "core/query/hover.h"
 #include "core/render/boardpainter.h"
 #include "programstate.h"
 
 #include <QList>
 #include <QString>
+
+#include <memory>
 
 namespace parvix {
 
@@ -26,6 +29,17 @@ struct WindowToggles {
     bool ShowDesig = false;
     bool NoFlip = false;
     bool BlackWhite = false;
+};
+
+/// @brief What handles the pointer over one board window: the readout of a motion, and what a
+/// press does (zoom in, pick, measure). The host makes one for every window.
+class PointerHandler {
+public:
+    virtual ~PointerHandler() = default;
+    virtual void Pcb1MouseDown(int x, int y, Qt::MouseButtons buttons,
+                               Qt::KeyboardModifiers modifiers) = 0;
+    virtual void Pcb1MouseMove(int x, int y, Qt::MouseButtons buttons,
+                               Qt::KeyboardModifiers modifiers) = 0;
 };
 
 class BoardHost {
@@ -75,11 +89,29 @@ public:
     /// The parts-list window.
     virtual TForm4& partsList() = 0;
 
-    /// "Draw Net" comes up: the net highlight is no longer held (a pin or via picked).
-    virtual void releaseDrawNet() = 0;
     /// "Don't flip last layer" enabled again and unticked, acting on no window: the end of the
     /// unmirrored view the left Ctrl key holds.
     virtual void releaseFlipCheckBox() = 0;
+
+    // --- what the pointer reads and writes ---
+
+    /// Whether this program is the active application.
+    virtual bool applicationActive() const = 0;
+    /// Takes the keyboard focus away from the main window's controls, so that keys reach the
+    /// active board window; does nothing while the parts-list window is the active window.
+    virtual void takeFocusFromControls() = 0;
+    /// Whether the "Pins" ("Vias") box is ticked.
+    virtual bool pinsTicked() const = 0;
+    virtual bool viasTicked() const = 0;
+    /// Sets the text shown in the pin/part (net) drop-down.
+    virtual void setPinComboText(const QString& text) = 0;
+    virtual void setNetComboText(const QString& text) = 0;
+    /// "Draw Net" comes up: the net highlight is no longer held (a pin or via picked).
+    virtual void releaseDrawNet() = 0;
+    /// The hover search's index over the loaded board's pins.
+    virtual const HoverIndex& hoverIndex() = 0;
+    /// The pointer handling of a new board window (called as the window is made).
+    virtual std::unique_ptr<PointerHandler> pointerFor(TMDIChild& window) = 0;
 };
 
 } // namespace parvix

@@ -9,6 +9,7 @@
 #include "mdichild.h"
 #include "optionsform.h"
 #include "platform/platform.h"
+#include "pointerreadout.h"
 #include "printing.h"
 #include "statuspanels.h"
 #include "texts.h"
@@ -231,6 +232,26 @@ void TMainForm::releaseFlipCheckBox() {
     mCommands->releaseFlipCheckBox();
 }
 
+bool TMainForm::applicationActive() const {
+    return QApplication::activeWindow() != nullptr;
+}
+
+void TMainForm::takeFocusFromControls() {
+    TMDIChild* w = activeBoardWindow();
+    if (w && !mPartsList->isActiveWindow() && !w->isAncestorOf(QApplication::focusWidget()))
+        w->setFocus(Qt::OtherFocusReason);
+}
+
+const HoverIndex& TMainForm::hoverIndex() {
+    if (!mHoverIndex.builtFor(mBoard))
+        mHoverIndex.build(mBoard);
+    return mHoverIndex;
+}
+
+std::unique_ptr<PointerHandler> TMainForm::pointerFor(TMDIChild& window) {
+    return std::make_unique<BoardPointer>(window, *this);
+}
+
 void TMainForm::windowActivated(TMDIChild& w) {
     mCommands->loadWindowState(w);
     setStatusText(1, QStringLiteral("Layer %1 of %2").arg(w.Pcb.Layer).arg(mBoard.LayerCount));
@@ -260,6 +281,7 @@ void TMainForm::loadStarting() {
     resetLists();
     mState.clearPins();
     mFindNet->boardChanged();
+    mHoverIndex.clear();
     setViewControlsVisible(true);
     mCommands->prepareForLoad();
     mPartsList->hide();
@@ -372,6 +394,7 @@ void TMainForm::GlobFileOpen(const QString& path) {
     if (result.outcome != LoadOutcome::Loaded)
         return;
 
+    mHoverIndex.build(mBoard);
     mPartsList->setRows(std::move(result.bom.rows));
     mCommands->boardLoaded(mBoard, result.bom.designators);
     mLayerPanel->fill();
@@ -407,6 +430,7 @@ void TMainForm::FileCloseItemClick() {
     if (!boardWindows().isEmpty())
         mMdi->closeAllSubWindows();
     mBoard.reset();
+    mHoverIndex.clear();
     resetLists();
     mState.clearPins();
     setStatusText(1, texts::kNoLayer);

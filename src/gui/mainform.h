@@ -7,13 +7,17 @@
 /// only as their BoardHost; a load's display goes through LoadDisplay.
 
 #include "boardhost.h"
+#include "commandpanel.h"
 #include "guiinteraction.h"
 
 #include "core/load/loadsequence.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
+#include <QToolButton>
 
 #include <memory>
 
@@ -61,6 +65,14 @@ public:
     TForm4& partsList() override { return *mPartsList; }
     void releaseDrawNet() override;
     void releaseFlipCheckBox() override;
+    bool applicationActive() const override;
+    void takeFocusFromControls() override;
+    bool pinsTicked() const override { return mCommands->PinsCheckBox->isChecked(); }
+    bool viasTicked() const override { return mCommands->ViasCheckBox->isChecked(); }
+    void setPinComboText(const QString& text) override { mCommands->PinCombo->setEditText(text); }
+    void setNetComboText(const QString& text) override { mCommands->NetCombo->setEditText(text); }
+    const HoverIndex& hoverIndex() override;
+    std::unique_ptr<PointerHandler> pointerFor(TMDIChild& window) override;
 
     // --- commands ---
     void FileOpenItemClick();
@@ -119,6 +131,7 @@ private:
 
     Board mBoard;
     ProgramState mState;
+    HoverIndex mHoverIndex;
     LoadContext mLoadContext;
     QStringList mArguments;
     std::unique_ptr<GuiInteraction> mUi;

@@ -1,7 +1,5 @@
 #include "mdichild.h"
 
-#include "core/model/rounding.h"
-
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -63,7 +61,8 @@ void PcbSurface::mousePressEvent(QMouseEvent* event) {
 }
 
 void PcbSurface::mouseMoveEvent(QMouseEvent* event) {
-    mOwner.Pcb1MouseMove(event->position().toPoint().x(), event->position().toPoint().y());
+    mOwner.Pcb1MouseMove(event->position().toPoint().x(), event->position().toPoint().y(),
+                         event->buttons(), event->modifiers());
 }
 
 void PcbSurface::wheelEvent(QWheelEvent* event) {
@@ -109,6 +108,8 @@ TMDIChild::TMDIChild(BoardHost& host) : mHost(host) {
     Pcb.BlackWhite = toggles.BlackWhite ? 1 : 0;
     Pcb.Layer = 1;
     Pcb.Zoom = Pcb.Scale = Pcb.ScaleX = Pcb.ScaleY = 1.0f;
+
+    mPointer = mHost.pointerFor(*this);
 }
 
 TMDIChild::~TMDIChild() = default;
@@ -182,8 +183,9 @@ void TMDIChild::redraw() {
         if (!board.redraw())
             CompInfoPanel->hide();
     }
-    Measuring = false;
+    // The new picture shows no measuring rectangle.
     MeasureRect = {};
+    Measuring = false;
     Pcb1->update();
 }
 
@@ -284,37 +286,14 @@ void TMDIChild::wheelNotch(bool towardsUser) {
     }
 }
 
-void TMDIChild::Pcb1MouseMove(int x, int y) {
-    if (mHost.board().Loading)
-        return;
-    LastMouseX = x;
-    LastMouseY = y;
+void TMDIChild::Pcb1MouseMove(int x, int y, Qt::MouseButtons buttons,
+                              Qt::KeyboardModifiers modifiers) {
+    mPointer->Pcb1MouseMove(x, y, buttons, modifiers);
 }
 
 void TMDIChild::Pcb1MouseDown(int x, int y, Qt::MouseButtons buttons,
                               Qt::KeyboardModifiers modifiers) {
-    if (buttons == Qt::RightButton && modifiers == Qt::NoModifier)
-        return;
-    if (!mHost.zoomInMode())
-        return;
-    if (mHost.zoomValue() + 50 > mHost.zoomMaximum()) {
-        mHost.setZoomInMode(false);
-        return;
-    }
-    scrollTo(0, 0);
-    mHost.state().ZoomDone = false;
-    mHost.setZoomValue(mHost.zoomValue() + 50);
-    const double value = mHost.zoomValue();
-    const double f = value / (value - 50.0);
-    const QSize visible = visibleSize();
-    double sx = std::max(0.0, f * x - visible.width() / 2.0);
-    double sy = std::max(0.0, f * y - visible.height() / 2.0);
-    if (sx + visible.width() > Pcb1->width())
-        sx = Pcb1->width() - visible.width();
-    if (sy + visible.height() > Pcb1->height())
-        sy = Pcb1->height() - visible.height();
-    scrollTo(std::max(0, roundHalfEven(sx)), std::max(0, roundHalfEven(sy)));
-    mHost.setZoomInMode(false);
+    mPointer->Pcb1MouseDown(x, y, buttons, modifiers);
 }
 
 // --- layers and life cycle ---

@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QFrame;
 class QListWidget;
@@ -102,9 +103,13 @@ public:
     int scrollX() const;
     int scrollY() const;
     void scrollTo(int x, int y);
-    /// The press on the board (zoom-in mode); the wheel and the zoom key use it too.
+    /// A press on the board: zoom in, pick, or start measuring; the wheel and the zoom key use
+    /// it too.
     void Pcb1MouseDown(int x, int y, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
-    void Pcb1MouseMove(int x, int y);
+    /// The pointer moved over the board, with these buttons and keys held: the readout, or the
+    /// measuring drag.
+    void Pcb1MouseMove(int x, int y, Qt::MouseButtons buttons = Qt::NoButton,
+                       Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     /// A turn of the mouse wheel over the window: zoom, or the layer with the left Ctrl key.
     void wheelTurned(QWheelEvent* event);
     /// The window became active: its settings into the main window's controls, the activation
@@ -127,6 +132,7 @@ public:
     void CtrlKeyUp();
 
     BoardHost& host() { return mHost; }
+    PointerHandler& pointer() { return *mPointer; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -142,6 +148,7 @@ private:
 
     BoardHost& mHost;
     int mWheelRest = 0;
+    std::unique_ptr<PointerHandler> mPointer;
 };
 
 } // namespace parvix

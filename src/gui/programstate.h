@@ -6,12 +6,13 @@
 /// board's stores (kNone for none), parts positions in CompList.
 
 #include "core/model/board.h"
+#include "core/query/hover.h"
 
 namespace parvix {
 
 struct ProgramState {
     /// The largest Manhattan distance, in surface pixels, at which the pointer hits a pin.
-    static constexpr int PickRadius = 50;
+    static constexpr int PickRadius = kPickRadius;
 
     Index HoverPin = kNone;
     Index MarkedHoverPin = kNone;

@@ -2,6 +2,8 @@
 
 #include "texts.h"
 
+#include "core/query/readout.h"
+
 #include <QLabel>
 #include <QProgressBar>
 #include <QStatusBar>
@@ -10,13 +12,9 @@ namespace parvix {
 
 StatusPanels::StatusPanels(QStatusBar& bar) {
     static const int widths[kCount] = {150, 100, 170, 150, 150, 150, 50};
-    const QString initial[kCount] = {QString(),
-                                     texts::kNoLayer,
-                                     QStringLiteral("Pin (Net)"),
-                                     QStringLiteral("nrv no."),
-                                     QStringLiteral("bez."),
-                                     QStringLiteral("value"),
-                                     QStringLiteral("Koord")};
+    const QString initial[kCount] = {
+        QString(),          texts::kNoLayer, readout::kPinNet,       readout::kPartNumber,
+        readout::kPartName, readout::kValue, QStringLiteral("Koord")};
     for (int i = 0; i < kCount; ++i) {
         auto* label = new QLabel(initial[i], &bar);
         label->setFrameShape(QFrame::Panel);

@@ -2,6 +2,10 @@
 
 #include "boardgen.h"
 #include "core/io/archivesettings.h"
+#include "core/load/loadsequence.h"
+#include "core/query/hover.h"
+#include "core/query/pick.h"
+#include "core/render/viewgeometry.h"
 #include "support/testsupport.h"
 
 #include <QImage>
@@ -208,6 +212,167 @@ TEST_F(Cli, FindReportsThePinsAndThePartAndRenderDrawsNetAndFind) {
     };
     EXPECT_EQ(darkRed({}), 0);
     EXPECT_GT(darkRed({"--net", "gnd", "--look-through", "--find", "NOTHING"}), 0);
+}
+
+// --- hover and pick ---
+
+/// The layout loaded here as the command-line tool loads it, with the view of its defaults.
+struct LoadedView {
+    Board board;
+    TPcb pcb;
+    LoadedView(const QString& path, int layer, int rotation, int zoom) {
+        test::ScriptedInteraction ui;
+        LoadContext context;
+        EXPECT_EQ(GlobFileOpen(board, path, ui, context, {}).outcome, LoadOutcome::Loaded);
+        pcb.Layer = layer;
+        pcb.Rotation = rotation;
+        pcb.Zoom = static_cast<float>(zoom) / 100.0f;
+        fitView(pcb, board, QSize(640, 480));
+    }
+    QPoint pixelOf(const TPinPoint& p) const { return PixelMap(pcb)(p.X, p.Y); }
+    QString nameOf(Index pin) const {
+        return QString::fromLatin1(board.PinStore[static_cast<std::size_t>(pin)].PinName);
+    }
+};
+
+TEST_F(Cli, HoverAnswersAsTheSearchDoesAtEveryPoint) {
+    gen::Options o;
+    o.layers = 4;
+    o.parts = 30;
+    o.pins = 120;
+    const QString path = folder(o);
+    const LoadedView v(path, 4, 90, 250);
+    QStringList lines;
+    std::vector<QPoint> points;
+    for (std::size_t k = 0; k < v.board.PinStore.size(); k += 7) {
+        const QPoint p = v.pixelOf(v.board.PinStore[k]) + QPoint(int(k % 60) - 30, 20);
+        points.push_back(p);
+        lines << (k % 2 ? QStringLiteral("%1,%2") : QStringLiteral("%1 %2")).arg(p.x()).arg(p.y());
+    }
+    const QString file = dir.filePath("points.txt");
+    ASSERT_FALSE(test::writeFile(file, (lines.join('\n') + "\n\n").toStdString()).isEmpty());
+    const QStringList view{"--layer", "4",   "--rotation", "90",
+                           "--zoom",  "250", "--size",     "640x480"};
+    const CliRun r = cli(QStringList{"hover", path} + view +
+                         QStringList{"--points", file, "--at", "-9000,-9000"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QJsonObject j = json(r);
+    EXPECT_EQ(j["surface"].toArray(), (QJsonArray{v.pcb.Width, v.pcb.Height}));
+    EXPECT_DOUBLE_EQ(j["scale"].toDouble(), v.pcb.Scale);
+    const QJsonArray results = j["results"].toArray();
+    ASSERT_EQ(results.size(), qsizetype(points.size()) + 1);
+    int hits = 0;
+    for (std::size_t k = 0; k < points.size(); ++k) {
+        const QJsonObject res = results[qsizetype(k)].toObject();
+        const HoverResult walk = nearestPinWalk(v.board, v.pcb, points[k].x(), points[k].y());
+        ASSERT_NE(walk.Pin, kNone);
+        EXPECT_EQ(res["at"].toArray(), (QJsonArray{points[k].x(), points[k].y()}));
+        EXPECT_EQ(res["pin"].toString(), v.nameOf(walk.Pin));
+        EXPECT_EQ(res["distance"].toInt(), walk.Distance);
+        EXPECT_EQ(res["hit"].toBool(), walk.Distance <= 50);
+        hits += res["hit"].toBool();
+    }
+    EXPECT_GT(hits, 0);
+    const QJsonObject far = results.last().toObject();
+    EXPECT_FALSE(far["hit"].toBool());
+    EXPECT_TRUE(far["net"].isString());
+
+    // The reference walk answers the same; detached, the far point is a hit.
+    const CliRun linear = cli(QStringList{"hover", path} + view +
+                              QStringList{"--points", file, "--at", "-9000,-9000", "--linear"});
+    EXPECT_EQ(linear.out, r.out);
+    const CliRun detached = cli({"hover", path, "--detached", "--timing", "--at", "-9000,-9000"});
+    ASSERT_EQ(detached.exitCode, 0) << detached.err.toStdString();
+    EXPECT_TRUE(json(detached)["results"].toArray()[0].toObject()["hit"].toBool());
+    EXPECT_TRUE(QRegularExpression("^hover: 1 queries in \\d+\\.\\d{3} ms\n$")
+                    .match(QString::fromLatin1(detached.err))
+                    .hasMatch())
+        << detached.err.toStdString();
+}
+
+TEST_F(Cli, HoverOnALayerWithoutPinsFindsNothing) {
+    gen::Options o;
+    o.layers = 3;
+    o.parts = 4;
+    o.pins = 4; // one-pin parts: none of them goes through the board
+    const CliRun r = cli({"hover", folder(o), "--layer", "2", "--detached", "--at", "10,10"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QJsonObject res = json(r)["results"].toArray()[0].toObject();
+    EXPECT_TRUE(res["pin"].isNull());
+    EXPECT_TRUE(res["net"].isNull());
+    EXPECT_TRUE(res["distance"].isNull());
+    EXPECT_FALSE(res["hit"].toBool());
+}
+
+TEST_F(Cli, PickTellsWhatEachPressSelects) {
+    gen::Options o;
+    o.layers = 2;
+    o.parts = 10;
+    o.pins = 30;
+    o.vias = 20;
+    const QString path = folder(o);
+    const LoadedView v(path, 1, 0, 300);
+    const TPinPoint* pin = nullptr;
+    for (const TPinPoint& p : v.board.PinStore)
+        if (!pin && p.FirstLayer <= 1 && 1 <= p.LastLayer)
+            pin = &p;
+    ASSERT_NE(pin, nullptr);
+    const TViaPoint& via = v.board.ViaStore.front();
+    const QPoint pinAt = v.pixelOf(*pin) + QPoint(3, -3);
+    const QPoint viaAt = PixelMap(v.pcb)(via.X, via.Y) + QPoint(1, 1);
+    const auto pressAt = [](QPoint p) { return QStringLiteral("%1,%2").arg(p.x()).arg(p.y()); };
+    const QStringList view{"--rotation", "0", "--zoom", "300", "--size", "640x480", "--vias"};
+    const CliRun r =
+        cli(QStringList{"pick", path} + view +
+            QStringList{"--at", pressAt(pinAt), "--at", pressAt(viaAt), "--at", "-50,-50"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QJsonArray results = json(r)["results"].toArray();
+    ASSERT_EQ(results.size(), 3);
+    for (int k = 0; k < 3; ++k) {
+        const QPoint at = k == 0 ? pinAt : k == 1 ? viaAt : QPoint(-50, -50);
+        const PickResult expected = pickAt(v.board, v.pcb, at.x(), at.y(), {true, true});
+        const QJsonObject res = results[k].toObject();
+        EXPECT_EQ(res["pin"].isNull(), expected.lastPin() == kNone) << k;
+        if (expected.lastPin() != kNone) {
+            EXPECT_EQ(res["pin"].toString(), v.nameOf(expected.lastPin()));
+        }
+        EXPECT_EQ(res["via"].isNull(), expected.lastVia() == kNone) << k;
+        EXPECT_EQ(res["net"].isNull(), expected.empty()) << k;
+    }
+    EXPECT_FALSE(results[0].toObject()["pin"].isNull());
+    const QJsonArray viaXY = results[1].toObject()["via"].toArray();
+    ASSERT_EQ(viaXY.size(), 2);
+    EXPECT_TRUE(results[2].toObject()["net"].isNull());
+
+    const CliRun noPins =
+        cli(QStringList{"pick", path} + view + QStringList{"--no-pins", "--at", pressAt(pinAt)});
+    EXPECT_TRUE(json(noPins)["results"].toArray()[0].toObject()["pin"].isNull());
+}
+
+TEST_F(Cli, HoverAndPickRefuseWhatMakesNoSense) {
+    const QString path = folder(gen::Options{});
+    const QString bad = dir.filePath("bad.txt");
+    test::writeFile(bad, "10 10\nten,20\n");
+    const struct {
+        QStringList args;
+        int exit;
+        const char* message;
+    } cases[] = {
+        {{"hover", path}, 2, "no points"},
+        {{"hover", path, "--at", "10;20"}, 2, "--at wants X,Y"},
+        {{"hover", path, "--at", "10,20", "--bogus"}, 2, "unexpected argument --bogus"},
+        {{"hover", path, "--points", bad}, 1, "line 2"},
+        {{"hover", path, "--points", dir.filePath("none.txt")}, 1, "Cannot read"},
+        {{"hover", path, "--layer", "9", "--at", "1,1"}, 1, "Layer 9 is not on this board"},
+        {{"pick", path}, 2, "no points"},
+        {{"pick", path, "--zoom", "700", "--at", "1,1"}, 2, "--zoom wants"},
+    };
+    for (const auto& c : cases) {
+        const CliRun r = cli(c.args);
+        EXPECT_EQ(r.exitCode, c.exit) << c.args.join(' ').toStdString();
+        EXPECT_TRUE(r.err.contains(c.message)) << r.err.toStdString();
+        EXPECT_TRUE(r.out.isEmpty());
+    }
 }
 
 } // namespace

@@ -2,7 +2,8 @@
 // that the screen shows more than an empty frame: many distinct colours, and the board's green
 // frame colour among them. Run under a virtual X server (see e2e.sh). The viewer asks before it
 // shows a board (the start-up notice, the choice of files, whether to show values): while the
-// board is not there, Return is pressed, which takes each box's default answer.
+// board is not there, Return is pressed, which takes each box's default answer. Then the pointer
+// is moved onto a pin mark, which must turn into the green hover marker.
 //
 // Given a net name as well, it then does what a user does to light the net up: ticks "Wires" and
 // types the name into the net drop-down, ending with Enter; the net's etch must then show in its
@@ -12,7 +13,9 @@
 
 #include <QGuiApplication>
 #include <QImage>
+#include <QList>
 #include <QPixmap>
+#include <QPoint>
 #include <QProcess>
 #include <QScreen>
 #include <QSet>
@@ -22,6 +25,60 @@
 #include <vector>
 
 namespace {
+
+constexpr QRgb kPinMark = qRgb(0xC0, 0xC0, 0xC0);
+constexpr QRgb kHover = qRgb(0, 0xFF, 0);
+
+bool colourAt(const QImage& shot, QPoint p, QRgb c) {
+    return shot.rect().contains(p) && shot.pixel(p) == c;
+}
+
+/// The centres of the pin marks on the screen, left to right: plus signs of the pin colour,
+/// three pixels each way, with their corners free.
+QList<QPoint> pinMarks(const QImage& shot) {
+    QList<QPoint> marks;
+    for (int x = 3; x < shot.width() - 3; ++x)
+        for (int y = 3; y < shot.height() - 3; ++y) {
+            bool plus = shot.pixel(x, y) == kPinMark && shot.pixel(x + 1, y + 1) != kPinMark;
+            for (int d = 1; plus && d <= 2; ++d)
+                plus = shot.pixel(x - d, y) == kPinMark && shot.pixel(x + d, y) == kPinMark &&
+                       shot.pixel(x, y - d) == kPinMark && shot.pixel(x, y + d) == kPinMark;
+            if (plus)
+                marks << QPoint(x, y);
+        }
+    return marks;
+}
+
+QImage grab() {
+    return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(
+        QImage::Format_RGB32);
+}
+
+void xdotool(const QStringList& args) {
+    QProcess::execute(QStringLiteral("xdotool"), args);
+}
+
+/// Moves the pointer onto pin marks, left to right, until one turns green (a board window that is
+/// not the active one does not read out). Returns the pin that did, or (-1, -1).
+QPoint hoverAPin(QGuiApplication& app, const QImage& shot) {
+    // Without a window manager the viewer becomes the active program only when given the focus.
+    xdotool({"search", "--onlyvisible", "--class", "parvix", "windowfocus"});
+    const QList<QPoint> marks = pinMarks(shot);
+    std::printf("pin marks on the screen: %d\n", static_cast<int>(marks.size()));
+    for (qsizetype k = 0; k < marks.size() && k < 12; ++k) {
+        const QPoint p = marks[k];
+        xdotool({"mousemove", QString::number(p.x()), QString::number(p.y())});
+        for (int wait = 0; wait < 6; ++wait) {
+            QThread::msleep(200);
+            app.processEvents();
+            const QImage now = grab();
+            if (colourAt(now, p + QPoint(2, 0), kHover) && colourAt(now, p + QPoint(0, 2), kHover))
+                return p;
+        }
+    }
+    return QPoint(-1, -1);
+}
+
 
 struct Run {
     int start;
@@ -54,16 +111,9 @@ int darkRed(const QImage& shot) {
     return n;
 }
 
-void xdotool(const QStringList& args) {
-    QProcess::execute(QStringLiteral("xdotool"), args);
-}
-
-QImage grab(QScreen* screen) {
-    return screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
-}
-
 /// Ticks "Wires", enters `net` in the net drop-down and checks that dark red etch appears.
-bool drawNet(QGuiApplication& app, QScreen* screen, const QString& net, QImage& shot) {
+bool drawNet(QGuiApplication& app, const QString& net) {
+    QImage shot = grab();
     const auto white = [&](int x, int y) { return shot.pixel(x, y) == qRgb(255, 255, 255); };
     // The drop-downs: white fields, so white down their left edge for a text's height.
     int comboY = -1;
@@ -104,14 +154,14 @@ bool drawNet(QGuiApplication& app, QScreen* screen, const QString& net, QImage& 
     xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")});
     QThread::msleep(300);
     app.processEvents();
-    const int before = darkRed(grab(screen));
+    const int before = darkRed(grab());
     xdotool({QStringLiteral("type"), net});
     xdotool({QStringLiteral("key"), QStringLiteral("Return")});
     int after = before;
     for (int attempt = 0; attempt < 10 && after < before + 100; ++attempt) {
         QThread::msleep(300);
         app.processEvents();
-        shot = grab(screen);
+        shot = grab();
         after = darkRed(shot);
     }
     std::printf("net %s: dark red pixels %d before, %d after\n", qPrintable(net), before, after);
@@ -133,7 +183,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the viewer did not start\n");
         return 1;
     }
-    QScreen* screen = QGuiApplication::primaryScreen();
     int colours = 0;
     bool frameGreen = false;
     QImage shot;
@@ -144,7 +193,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "the viewer ended early (exit code %d)\n", viewer.exitCode());
             return 1;
         }
-        shot = grab(screen);
+        shot = grab();
         QSet<QRgb> seen;
         frameGreen = false;
         for (int y = 0; y < shot.height(); y += 2)
@@ -155,17 +204,17 @@ int main(int argc, char** argv) {
             }
         colours = int(seen.size());
         if (!(colours > 20 && frameGreen))
-            QProcess::execute(QStringLiteral("xdotool"),
-                              {QStringLiteral("key"), QStringLiteral("Return")});
+            xdotool({"key", "Return"});
     }
     const bool shown = colours > 20 && frameGreen;
-    const bool netDrawn =
-        !shown || argc < 4 || drawNet(app, screen, QString::fromLocal8Bit(argv[3]), shot);
+    const QPoint hovered = shown ? hoverAPin(app, shot) : QPoint(-1, -1);
+    const bool netDrawn = !shown || argc < 4 || drawNet(app, QString::fromLocal8Bit(argv[3]));
     const QByteArray out = qgetenv("PARVIX_E2E_OUT");
     if (!out.isEmpty())
-        shot.save(QString::fromLocal8Bit(out));
+        grab().save(QString::fromLocal8Bit(out));
     viewer.kill();
     viewer.waitForFinished(5000);
-    std::printf("distinct colours: %d, board frame seen: %s\n", colours, frameGreen ? "yes" : "no");
-    return shown && netDrawn ? 0 : 1;
+    std::printf("distinct colours: %d, board frame seen: %s, hover marker at (%d, %d)\n", colours,
+                frameGreen ? "yes" : "no", hovered.x(), hovered.y());
+    return shown && hovered.x() >= 0 && netDrawn ? 0 : 1;
 }

@@ -7,6 +7,7 @@
 #include "gui/boardhost.h"
 #include "gui/bomform.h"
 #include "gui/mdichild.h"
+#include "gui/pointerreadout.h"
 
 #include <array>
 #include <functional>
@@ -30,6 +31,14 @@ public:
     TMDIChild* active = nullptr;
     std::vector<TMDIChild*> activated;
     TForm4 parts;
+    bool appActive = true;
+    int focusTaken = 0;
+    bool pins = true;
+    bool vias = false;
+    QString pinCombo;
+    QString netCombo;
+    int drawNetReleases = 0;
+    HoverIndex index;
 
     Board& board() override { return model; }
     ProgramState& state() override { return programState; }
@@ -72,10 +81,24 @@ public:
 
     /// Adds to every redraw's options (the held net highlight's hook, for one).
     std::function<void(DrawOptions&, const TMDIChild&)> decorate;
-    int drawNetReleases = 0;
     int flipBoxReleases = 0;
-    void releaseDrawNet() override { ++drawNetReleases; }
     void releaseFlipCheckBox() override { ++flipBoxReleases; }
+
+    bool applicationActive() const override { return appActive; }
+    void takeFocusFromControls() override { ++focusTaken; }
+    bool pinsTicked() const override { return pins; }
+    bool viasTicked() const override { return vias; }
+    void setPinComboText(const QString& text) override { pinCombo = text; }
+    void setNetComboText(const QString& text) override { netCombo = text; }
+    void releaseDrawNet() override { ++drawNetReleases; }
+    const HoverIndex& hoverIndex() override {
+        if (!index.builtFor(model))
+            index.build(model);
+        return index;
+    }
+    std::unique_ptr<PointerHandler> pointerFor(TMDIChild& window) override {
+        return std::make_unique<BoardPointer>(window, *this);
+    }
 };
 
 } // namespace parvix::test

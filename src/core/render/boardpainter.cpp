@@ -504,6 +504,9 @@ void BoardPainter::ClearSurface() {
 }
 
 void BoardPainter::DrawRectangle(QPoint a, QPoint b, int style) {
+    // A rectangle without extent shows nothing, so that a not-XOR pen leaves no dot behind.
+    if (a == b)
+        return;
     SetDrawStyle(style, 0);
     applyPenAndBrush();
     // One path for the four sides, so that a not-XOR pen meets no pixel twice at the corners.

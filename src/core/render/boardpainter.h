@@ -115,8 +115,8 @@ public:
     /// value fitted into the outline's box. Drawn only on the view of the component's side.
     void DrawComponent(Index index, int style);
     /// A rectangle with corners a and b in surface pixels, covering the columns and rows from
-    /// the smaller corner up to, not including, the larger one (the measuring rectangle with
-    /// style 12: drawn twice, it leaves the picture as it was).
+    /// the smaller corner up to, not including, the larger one; nothing when a and b are the same
+    /// pixel. The measuring rectangle with style 12: drawn twice, it leaves the picture as it was.
     void DrawRectangle(QPoint a, QPoint b, int style);
 
     const PixelMap& pixels() const noexcept { return mMap; }
