@@ -1,20 +1,25 @@
 #include "mainactions.h"
 
 #include "commandpanel.h"
+#include "platform/platform.h"
 #include "texts.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStyle>
+#include <QTextBrowser>
 #include <QToolBar>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace parvix {
 
@@ -34,6 +39,8 @@ MainActions::MainActions(QMainWindow& window, QMdiArea& area, CommandPanel& comm
     createActions(area);
     createMenus(window);
     createSpeedPanel(window);
+    connect(HelpItem, &QAction::triggered, this, [this, &window] { showHelp(window); });
+    connect(InfoItem, &QAction::triggered, this, [this, &window] { showInfo(window); });
 }
 
 void MainActions::createActions(QMdiArea& area) {
@@ -101,6 +108,27 @@ void MainActions::createActions(QMdiArea& area) {
         for (auto it = subs.rbegin(); it != subs.rend(); ++it)
             (*it)->showMinimized();
     });
+}
+
+void MainActions::showHelp(QMainWindow& window) {
+    auto* help = new QDialog(&window);
+    help->setAttribute(Qt::WA_DeleteOnClose);
+    help->setWindowTitle(texts::kProgramName + QStringLiteral(" Help"));
+    auto* layout = new QVBoxLayout(help);
+    auto* browser = new QTextBrowser(help);
+    browser->setOpenExternalLinks(true);
+    browser->setSource(QUrl(platform::helpPage()));
+    layout->addWidget(browser);
+    help->resize(700, 600);
+    help->show();
+}
+
+void MainActions::showInfo(QMainWindow& window) {
+    QMessageBox box(&window);
+    box.setWindowTitle(texts::kInfoCaption);
+    box.setText(QStringLiteral("%1 %2\nPrinted-circuit-board layout viewer")
+                    .arg(texts::kProgramName, texts::kVersion));
+    box.exec();
 }
 
 void MainActions::createMenus(QMainWindow& window) {

@@ -3,8 +3,8 @@
 /// @brief Every command of the main window as a QAction, its menus and the tool panel
 /// (`SpeedPanel`), and the one place that enables and disables the board commands: ShowButtons
 /// (a board window was opened, or the last one closed) and UpdateMenuItems (the active window of
-/// the application changed). Commands that only move the frame's windows or set the zoom selector
-/// are wired here; the rest are connected by the main window.
+/// the application changed). Commands that only move the frame's windows, set the zoom selector or
+/// open the help and about windows are wired here; the rest are connected by the main window.
 
 #include <QObject>
 
@@ -82,6 +82,10 @@ private:
     void createActions(QMdiArea& area);
     void createMenus(QMainWindow& window);
     void createSpeedPanel(QMainWindow& window);
+    /// "Help": the help page shipped with the program, in a window of its own.
+    void showHelp(QMainWindow& window);
+    /// "Inf&o": the about box "Info", modal.
+    void showInfo(QMainWindow& window);
 
     CommandPanel& mCommands;
 };

@@ -20,20 +20,16 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QMessageBox>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QStatusTipEvent>
-#include <QTextBrowser>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace parvix {
 
@@ -134,10 +130,8 @@ void TMainForm::connectActions() {
                 [this, i] { Open1Click(MainActions::rotationOf(static_cast<int>(i))); });
     connect(a.WindowCloseItem, &QAction::triggered, this, &TMainForm::WindowClose1Click);
     connect(a.Layers1, &QAction::triggered, this, [this] { mLayerPanel->toggleFromMenu(); });
-    connect(a.HelpItem, &QAction::triggered, this, &TMainForm::showHelp);
     connect(a.HotkeysItem, &QAction::triggered, this,
             [this] { mUi->information(texts::kHotkeys); });
-    connect(a.InfoItem, &QAction::triggered, this, &TMainForm::showInfo);
 }
 
 // --- BoardHost ---
@@ -496,29 +490,6 @@ void TMainForm::MarkPin1allcomp1Click() {
                     painter.DrawPinMark(pin, 4);
             });
         });
-}
-
-// --- help ---
-
-void TMainForm::showHelp() {
-    auto* help = new QDialog(this);
-    help->setAttribute(Qt::WA_DeleteOnClose);
-    help->setWindowTitle(texts::kProgramName + QStringLiteral(" Help"));
-    auto* layout = new QVBoxLayout(help);
-    auto* browser = new QTextBrowser(help);
-    browser->setOpenExternalLinks(true);
-    browser->setSource(QUrl(platform::helpPage()));
-    layout->addWidget(browser);
-    help->resize(700, 600);
-    help->show();
-}
-
-void TMainForm::showInfo() {
-    QMessageBox box(this);
-    box.setWindowTitle(texts::kInfoCaption);
-    box.setText(QStringLiteral("%1 %2\nPrinted-circuit-board layout viewer")
-                    .arg(texts::kProgramName, texts::kVersion));
-    box.exec();
 }
 
 } // namespace parvix

@@ -126,8 +126,6 @@ private:
     void startupTick();
     void resetLists();
     void setViewControlsVisible(bool visible);
-    void showHelp();
-    void showInfo();
 
     Board mBoard;
     ProgramState mState;
