@@ -4,8 +4,8 @@
 
 #include "core/errors.h"
 #include "core/export/partlist.h"
-#include "core/io/bytestream.h"
 #include "core/interaction.h"
+#include "core/io/bytestream.h"
 #include "core/model/board.h"
 #include "core/parsers/bomreconcile.h"
 
@@ -43,11 +43,20 @@ void fillBoard(parvix::Board& board) {
     }
 }
 
+/// The board, built once; each input starts from a copy of it.
+const parvix::Board& filledBoard() {
+    static const parvix::Board board = [] {
+        parvix::Board b;
+        fillBoard(b);
+        return b;
+    }();
+    return board;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    parvix::Board board;
-    fillBoard(board);
+    parvix::Board board = filledBoard();
     parvix::MemoryStream stream(
         QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
     Silent ui;

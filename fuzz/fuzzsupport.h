@@ -38,11 +38,21 @@ inline void seedBoard(Board& b) {
     b.CompList.add("C1", {});
 }
 
+/// The seeded board, built once: each input starts from a copy, which costs a fraction of
+/// building it again (no growing tables, no rehashing), where most of a short input's time went.
+inline const Board& seededBoard() {
+    static const Board board = [] {
+        Board b;
+        seedBoard(b);
+        return b;
+    }();
+    return board;
+}
+
 /// Runs one table reader over the fuzzer's bytes on a seeded board. Errors are expected;
 /// crashes, sanitizer reports and hangs are not.
 template <class Read> int readTable(const std::uint8_t* data, std::size_t size, Read read) {
-    Board board;
-    seedBoard(board);
+    Board board = seededBoard();
     Silent ui;
     MemoryStream stream(
         QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));

@@ -4,10 +4,10 @@
 // not.
 
 #include "core/errors.h"
+#include "core/interaction.h"
 #include "core/io/archivesettings.h"
 #include "core/io/tstreams.h"
 #include "core/io/twstream.h"
-#include "core/interaction.h"
 
 #include <QDir>
 #include <QFile>
@@ -43,7 +43,11 @@ private:
 };
 
 const QString& archivePath() {
-    static QTemporaryDir dir;
+    // The input is written to a file for every run (the archive layer opens archives by name):
+    // on a memory file system where there is one, so that no run waits for a disk.
+    static QTemporaryDir dir(QDir(QStringLiteral("/dev/shm")).exists()
+                                 ? QStringLiteral("/dev/shm/parvix-fuzz-XXXXXX")
+                                 : QDir::tempPath() + QStringLiteral("/parvix-fuzz-XXXXXX"));
     static const QString path = dir.filePath(QStringLiteral("input.zip"));
     return path;
 }
