@@ -8,7 +8,6 @@
 #include "mainactions.h"
 #include "mdichild.h"
 #include "optionsform.h"
-#include "platform/platform.h"
 #include "pointerreadout.h"
 #include "printing.h"
 #include "statuspanels.h"
@@ -190,9 +189,7 @@ void TMainForm::stepLayer(int delta) {
 }
 
 bool TMainForm::leftCtrlDown() const {
-    // Without a key event seen (the focus was elsewhere), any Ctrl counts as the left one.
-    const bool ctrl = QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier;
-    return platform::leftCtrlDown(mLeftCtrlTracked) || (ctrl && !mLeftCtrlTracked);
+    return mLeftCtrl.down();
 }
 
 void TMainForm::redrawActiveCommand() {
@@ -323,12 +320,8 @@ bool TMainForm::event(QEvent* event) {
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        const platform::CtrlSide side = platform::ctrlSideOf(*key);
-        if (side == platform::CtrlSide::Left || side == platform::CtrlSide::Unknown)
-            mLeftCtrlTracked = event->type() == QEvent::KeyPress;
-    }
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)
+        mLeftCtrl.keyEvent(*static_cast<QKeyEvent*>(event));
     return QMainWindow::eventFilter(watched, event);
 }
 

@@ -11,6 +11,7 @@
 #include "guiinteraction.h"
 
 #include "core/load/loadsequence.h"
+#include "platform/platform.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -152,7 +153,7 @@ private:
     bool mFirstActivation = true;
     /// The board window whose state the command bar shows.
     QPointer<TMDIChild> mLastActivated;
-    bool mLeftCtrlTracked = false;
+    platform::LeftCtrlKey mLeftCtrl;
 };
 
 } // namespace parvix
