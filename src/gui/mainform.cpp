@@ -77,7 +77,7 @@ TMainForm::TMainForm(QStringList arguments, std::unique_ptr<GuiInteraction> ui)
 
     // The other windows of the program, in their order: the about box is made when asked for,
     // then the parts list, the options and the choice dialog.
-    mPartsList = std::make_unique<TForm4>();
+    mPartsList = std::make_unique<TForm4>(*this);
     mOptionsForm = new TForm3(this);
     mChoiceDialog = new TBomNeuSelectForm(this);
     mPrinting = std::make_unique<Printing>(*this, *mUi, *this);

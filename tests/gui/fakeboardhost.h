@@ -30,7 +30,7 @@ public:
     QList<TMDIChild*> windows;
     TMDIChild* active = nullptr;
     std::vector<TMDIChild*> activated;
-    TForm4 parts;
+    TForm4 parts{*this};
     bool appActive = true;
     int focusTaken = 0;
     bool pins = true;
@@ -98,6 +98,18 @@ public:
     }
     std::unique_ptr<PointerHandler> pointerFor(TMDIChild& window) override {
         return std::make_unique<BoardPointer>(window, *this);
+    }
+
+    /// A board window on the model, the only one and active, shown at zoom 1.0, rotation 0.
+    std::unique_ptr<TMDIChild> openWindow(QSize size) {
+        auto w = std::make_unique<TMDIChild>(*this);
+        w->resize(size);
+        windows = {w.get()};
+        active = w.get();
+        w->setRotation(0);
+        w->show();
+        w->Zoom(1.0f);
+        return w;
     }
 };
 
