@@ -6,11 +6,15 @@
 
 #include "gui/boardhost.h"
 #include "gui/bomform.h"
+#include "gui/compinfopanel.h"
+#include "gui/keycommands.h"
 #include "gui/mdichild.h"
 #include "gui/pointerreadout.h"
 
 #include <array>
 #include <functional>
+#include <map>
+#include <set>
 #include <vector>
 
 namespace parvix::test {
@@ -110,6 +114,26 @@ public:
         w->show();
         w->Zoom(1.0f);
         return w;
+    }
+
+    /// The command bar's boxes as plain flags: ticking one runs no handler.
+    std::map<CommandBox, bool> ticked;
+    std::set<CommandBox> disabled;
+    int flipHolds = 0;
+    std::vector<HostCommand> commands;
+    bool boxTicked(CommandBox box) const override {
+        const auto it = ticked.find(box);
+        return it != ticked.end() && it->second;
+    }
+    bool boxEnabled(CommandBox box) const override { return !disabled.contains(box); }
+    void setBoxTicked(CommandBox box, bool on) override { ticked[box] = on; }
+    void holdFlipCheckBox() override { ++flipHolds; }
+    void runCommand(HostCommand command) override { commands.push_back(command); }
+    std::unique_ptr<KeyHandler> keysFor(TMDIChild& window) override {
+        return std::make_unique<KeyCommands>(window, *this);
+    }
+    std::unique_ptr<InfoPanelHandler> infoPanelFor(TMDIChild& window) override {
+        return std::make_unique<CompInfoMenu>(window, *this);
     }
 };
 
