@@ -84,11 +84,13 @@ TForm4::TForm4(BoardHost& host) : QWidget(nullptr, Qt::Window), mHost(host) {
 void TForm4::setRows(std::vector<BomRow> rows) {
     mRows = std::move(rows);
     showRows();
+    ListView1Change();
 }
 
 void TForm4::clear() {
     mRows.clear();
     ListView1->clear();
+    ListView1Change();
 }
 
 void TForm4::showRows() {

@@ -121,10 +121,12 @@ void CompInfoMenu::toggle(CommandBox box) {
 
 bool CompInfoMenu::eventFilter(QObject* watched, QEvent* event) {
     QFrame& panel = *mWindow.CompInfoPanel;
-    if (watched != &panel)
+    const QEvent::Type type = event->type();
+    if (watched != &panel || (type != QEvent::MouseButtonPress && type != QEvent::MouseMove &&
+                              type != QEvent::MouseButtonRelease))
         return QObject::eventFilter(watched, event);
     const auto* mouse = static_cast<QMouseEvent*>(event);
-    switch (event->type()) {
+    switch (type) {
     case QEvent::MouseButtonPress:
         // Presses reach the panel only while its list is disabled: in non-attached mode.
         if (mouse->button() != Qt::LeftButton)
@@ -141,14 +143,12 @@ bool CompInfoMenu::eventFilter(QObject* watched, QEvent* event) {
                    std::clamp(to.y(), 0, std::max(0, mWindow.height() - panel.height())));
         return true;
     }
-    case QEvent::MouseButtonRelease:
+    default: // the release
         if (!mDragging)
             return false;
         mDragging = false;
         mHost.takeFocusFromControls();
         return true;
-    default:
-        return QObject::eventFilter(watched, event);
     }
 }
 

@@ -146,10 +146,12 @@ TEST_F(ContextMenu, EachEntryDoesWhatItSays) {
 
 TEST_F(ContextMenu, MarkingAddsTheHoveredPartToTheListAndDrawsTheMarkedParts) {
     TForm4& list = mMain->partsList();
-    hover("Q1-1"); // a pin without a part: nothing
-    choose(top, "mark › mark in BOM + draw BOM");
-    EXPECT_FALSE(list.isVisible());
-    EXPECT_TRUE(selectedRows().isEmpty());
+    for (const char* nothing : {"Q1-1", "none"}) { // a pin without a part, no pin at all
+        hover(nothing);
+        choose(top, "mark › mark in BOM + draw BOM");
+        EXPECT_FALSE(list.isVisible());
+        EXPECT_TRUE(selectedRows().isEmpty());
+    }
 
     hover("U7-2"); // the list opens, sorted, with U7 marked
     choose(top, "mark › mark in BOM + draw BOM");
