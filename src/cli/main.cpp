@@ -2,7 +2,7 @@
 //
 //   parvix-cli info PATH [load options] [--list-nets] [--pin NAME] [--part DESIGNATOR] [--net NAME]
 //                        [--find NAME]
-//   parvix-cli bom PATH [load options]
+//   parvix-cli bom PATH [load options] [--sort N]
 //   parvix-cli render PATH [load options] [render options] -o OUT.png|OUT.pdf|OUT.svg
 //   parvix-cli hover PATH [load options] [view options] [hover options] (--at X,Y)...
 //   parvix-cli pick PATH [load options] [view options] [--no-pins] [--vias] (--at X,Y)...
@@ -13,7 +13,8 @@
 // of FILE).
 //
 // "info" loads the layout as the viewer does and prints one JSON object; "bom" prints the part
-// list as "Copy all to Clipbrd" exports it (CR LF line ends, UTF-8); "render" draws one layer
+// list as "Copy all to Clipbrd" exports it (CR LF line ends, UTF-8) after "View &BOM" and a click
+// on column N (0 "Designator" to 10 "Angle"; default 0); "render" draws one layer
 // as a board window shows it (see rendercommand.h); "hover" and "pick" tell which pin the pointer
 // finds and what a press selects at points of a window's view (see pointercommand.h). Errors go
 // to standard error as "error: <message>" with a non-zero exit status.
@@ -52,6 +53,7 @@ constexpr const char* kUsage =
     "                            [--find NAME]\n"
     "       parvix-cli bom PATH [--neutral NAME] [--bom NAME] [--password-file FILE] "
     "[--hide-values]\n"
+    "                           [--sort N]   (N: the column clicked, 0 Designator .. 10 Angle)\n"
     "       parvix-cli render PATH [--neutral NAME] [--bom NAME] [--password-file FILE] "
     "[--hide-values]\n"
     "                              [--extended-area] [render options] -o OUT.png|OUT.pdf|OUT.svg\n";
@@ -219,14 +221,32 @@ int runInfo(QStringList args) {
     return 0;
 }
 
+/// The column of "--sort N": a whole number of a column of the parts list.
+int sortColumn(const QString& text) {
+    bool ok = false;
+    const int column = text.toInt(&ok);
+    const auto columns = bomColumnCaptions().size();
+    if (!ok || column < 0 || column >= columns)
+        throw UsageError(QStringLiteral("--sort wants a column from 0 to %1, not \"%2\"")
+                             .arg(columns - 1)
+                             .arg(text)
+                             .toStdString());
+    return column;
+}
+
 int runBom(QStringList args) {
     const cli::LoadFlags flags = cli::takeLoadFlags(args);
-    if (!args.isEmpty())
-        throw UsageError(("unexpected argument " + args.first()).toStdString());
+    int column = 0;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--sort"))
+            column = sortColumn(cli::optionValue(args, i));
+        else
+            throw UsageError(("unexpected argument " + args[i]).toStdString());
+    }
     cli::CliInteraction ui;
     Board board;
     LoadResult result = cli::loadLayout(board, flags, ui);
-    sortBomRows(result.bom.rows, 0);
+    sortBomRowsAsViewed(result.bom.rows, column);
     const QString listing = partListText(result.bom.rows, board.NeuFileName,
                                          partListDateTime(QDateTime::currentDateTime()));
     const QByteArray bytes = listing.toUtf8();

@@ -15,6 +15,8 @@
 
 #include <memory>
 
+class QMenu;
+
 namespace parvix {
 
 class TForm4;
@@ -40,6 +42,43 @@ public:
                                Qt::KeyboardModifiers modifiers) = 0;
     virtual void Pcb1MouseMove(int x, int y, Qt::MouseButtons buttons,
                                Qt::KeyboardModifiers modifiers) = 0;
+};
+
+/// @brief What handles the keys of one board window. The host makes one for every window.
+class KeyHandler {
+public:
+    virtual ~KeyHandler() = default;
+    /// A character was typed; commands are chosen by the character.
+    virtual void FormKeyPress(QChar key) = 0;
+    /// A key went down (up), as a Qt key code; only the Ctrl key acts.
+    virtual void FormKeyDown(int key) = 0;
+    virtual void FormKeyUp(int key) = 0;
+};
+
+/// @brief What handles the component information panel of one board window (dragging it) and
+/// the window's context menu. The host makes one for every window.
+class InfoPanelHandler {
+public:
+    virtual ~InfoPanelHandler() = default;
+    /// The context menu that the right mouse button opens over the window.
+    virtual QMenu& PopupMenu1() = 0;
+};
+
+/// The command bar's check boxes that a board window's keys and context menu tick.
+enum class CommandBox { Pins, Pads, Vias, Wires, Desig, BlackWhite, ShowMarked };
+
+/// The main window's commands that a board window's keys and context menu give.
+enum class HostCommand {
+    TopOrBottomLayer, ///< the layer selector to 1 from any other layer, else to the last layer
+    ZoomTo300,        ///< "&300%"
+    MarkFirstPins,    ///< "Mark Pin 1 (all comp)"
+    CopyView,         ///< "&Copy"
+    MaximiseMainWindow,
+    DrawNet,     ///< "Draw Net"
+    TileWindows, ///< "&Tile"
+    OpenWindow,  ///< a further board window, rotation 0
+    CloseWindow, ///< "&Close" of "&Window"
+    ViewBom,     ///< "View &BOM"
 };
 
 class BoardHost {
@@ -112,6 +151,21 @@ public:
     virtual const HoverIndex& hoverIndex() = 0;
     /// The pointer handling of a new board window (called as the window is made).
     virtual std::unique_ptr<PointerHandler> pointerFor(TMDIChild& window) = 0;
+
+    // --- what the keys and the context menu give ---
+
+    virtual bool boxTicked(CommandBox box) const = 0;
+    virtual bool boxEnabled(CommandBox box) const = 0;
+    /// Ticks or unticks a box; a change runs the box's handler, as a click does.
+    virtual void setBoxTicked(CommandBox box, bool ticked) = 0;
+    /// "Don't flip last layer" ticked (its handler acting on the active window) and disabled:
+    /// the unmirrored view the left Ctrl key holds.
+    virtual void holdFlipCheckBox() = 0;
+    virtual void runCommand(HostCommand command) = 0;
+    /// The key handling and the information panel's handling of a new board window (called as
+    /// the window is made).
+    virtual std::unique_ptr<KeyHandler> keysFor(TMDIChild& window) = 0;
+    virtual std::unique_ptr<InfoPanelHandler> infoPanelFor(TMDIChild& window) = 0;
 };
 
 } // namespace parvix

@@ -1,35 +1,96 @@
 #include "bomform.h"
 
+#include "boardhost.h"
+#include "mdichild.h"
 #include "texts.h"
 
 #include "core/export/partlist.h"
+#include "core/query/marking.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QDateTime>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QStatusBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace parvix {
 
-TForm4::TForm4() : QWidget(nullptr, Qt::Window) {
+namespace {
+
+/// Widths of the columns the window's layout sizes; the others keep the list's default.
+constexpr std::pair<int, int> kColumnWidths[] = {{0, 80}, {1, 80},  {2, 40},
+                                                 {4, 80}, {5, 100}, {6, 100}};
+
+} // namespace
+
+TForm4::TForm4(BoardHost& host) : QWidget(nullptr, Qt::Window), mHost(host) {
     setObjectName(QStringLiteral("TForm4"));
     setWindowTitle(texts::kBomCaption);
     auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setContentsMargins(2, 2, 2, 2);
+    const auto button = [&](const char* name, const QString& caption, void (TForm4::*click)()) {
+        auto* b = new QPushButton(caption, this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setFocusPolicy(Qt::NoFocus);
+        connect(b, &QPushButton::clicked, this, click);
+        buttons->addWidget(b);
+        return b;
+    };
+    ShowComp1 = button("ShowComp1", QStringLiteral("Show Components"), &TForm4::ShowComp1Click);
+    RedrawButton = button("RedrawButton", QStringLiteral("Redraw all"), &TForm4::RedrawButtonClick);
+    UnmarkAll = button("UnmarkAll", QStringLiteral("Unmark all"), &TForm4::UnmarkAllClick);
+    SpeedButton1 = button("SpeedButton1", QStringLiteral("Close list"), &TForm4::SpeedButton1Click);
+    SpeedButton2 =
+        button("SpeedButton2", QStringLiteral("Copy all to Clipbrd"), &TForm4::SpeedButton2Click);
+    buttons->addStretch();
+    column->addLayout(buttons);
+
     ListView1 = new QTreeWidget(this);
     ListView1->setObjectName(QStringLiteral("ListView1"));
     ListView1->setRootIsDecorated(false);
     ListView1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListView1->viewport()->setCursor(Qt::PointingHandCursor);
     ListView1->setHeaderLabels(bomColumnCaptions());
+    for (const auto& [index, width] : kColumnWidths)
+        ListView1->setColumnWidth(index, width);
+    // The list sorts itself only when a column header is clicked, as the part-list export does.
+    ListView1->header()->setSectionsClickable(true);
+    connect(ListView1->header(), &QHeaderView::sectionClicked, this, &TForm4::ListView1ColumnClick);
+    connect(ListView1, &QTreeWidget::itemSelectionChanged, this, &TForm4::ListView1Change);
     column->addWidget(ListView1);
+
+    BillStatusBar1 = new QStatusBar(this);
+    BillStatusBar1->setObjectName(QStringLiteral("BillStatusBar1"));
+    BillStatusBar1->setSizeGripEnabled(false);
+    mStatusPanel = new QLabel(this);
+    mStatusPanel->setMinimumWidth(50);
+    BillStatusBar1->addWidget(mStatusPanel, 1);
+    column->addWidget(BillStatusBar1);
+    ListView1Change();
     resize(900, 500);
 }
 
 void TForm4::setRows(std::vector<BomRow> rows) {
     mRows = std::move(rows);
     showRows();
+    ListView1Change();
 }
 
 void TForm4::clear() {
     mRows.clear();
     ListView1->clear();
+    ListView1Change();
 }
 
 void TForm4::showRows() {
@@ -68,6 +129,63 @@ void TForm4::viewBom() {
     ListView1ColumnClick(0);
     show();
     raise();
+}
+
+bool TForm4::selectDesignator(std::string_view designator) {
+    const std::optional<std::size_t> row = rowOfDesignator(mRows, designator);
+    if (!row)
+        return false;
+    QTreeWidgetItem* item = ListView1->topLevelItem(static_cast<int>(*row));
+    item->setSelected(true);
+    ListView1->scrollToItem(item);
+    return true;
+}
+
+// --- selection ---
+
+QString TForm4::statusText() const {
+    return mStatusPanel->text();
+}
+
+void TForm4::ListView1Change() {
+    const auto n = ListView1->selectedItems().size();
+    mStatusPanel->setText(n == 0 ? QStringLiteral("no Components selected")
+                                 : QStringLiteral("%1 Component(s) selected").arg(n));
+}
+
+// --- the buttons ---
+
+void TForm4::ShowComp1Click() {
+    std::vector<std::string> designators;
+    for (int i = 0; i < ListView1->topLevelItemCount(); ++i)
+        if (ListView1->topLevelItem(i)->isSelected())
+            designators.push_back(fromQString(mRows[static_cast<std::size_t>(i)].caption));
+    const std::vector<Index> parts = partsOfDesignators(mHost.board(), designators);
+    if (parts.empty())
+        return;
+    for (TMDIChild* w : mHost.boardWindows())
+        w->paintOver([&](BoardPainter& painter) {
+            for (const Index part : parts)
+                painter.DrawComponent(part, kStyleEmphasised);
+        });
+}
+
+void TForm4::RedrawButtonClick() {
+    for (TMDIChild* w : mHost.boardWindows())
+        w->redraw();
+}
+
+void TForm4::UnmarkAllClick() {
+    ListView1->clearSelection();
+}
+
+void TForm4::SpeedButton1Click() {
+    close();
+}
+
+void TForm4::SpeedButton2Click() {
+    QApplication::clipboard()->setText(partListText(
+        mRows, mHost.board().NeuFileName, partListDateTime(QDateTime::currentDateTime())));
 }
 
 } // namespace parvix

@@ -2,24 +2,39 @@
 
 /// @brief The parts-list window: a top-level window of its own listing every part of the board
 /// (and the bill's entries the board lacks) in a multi-selection list, sorted as the part-list
-/// export sorts.
+/// export sorts. Selected rows are the marked parts: "Show Components" draws them selected on
+/// every board window, "Redraw all" takes the highlights off again, and "Copy all to Clipbrd" puts
+/// the whole list on the clipboard as the part-list text.
 
 #include "core/parsers/bomreconcile.h"
 
 #include <QWidget>
 
+#include <string_view>
 #include <vector>
 
+class QLabel;
+class QPushButton;
+class QStatusBar;
 class QTreeWidget;
 
 namespace parvix {
 
+class BoardHost;
+
 class TForm4 : public QWidget {
     Q_OBJECT
 public:
-    TForm4();
+    /// The window draws on the board windows of `host` and names its neutral file.
+    explicit TForm4(BoardHost& host);
 
+    QPushButton* ShowComp1 = nullptr;
+    QPushButton* RedrawButton = nullptr;
+    QPushButton* UnmarkAll = nullptr;
+    QPushButton* SpeedButton1 = nullptr;
+    QPushButton* SpeedButton2 = nullptr;
     QTreeWidget* ListView1 = nullptr;
+    QStatusBar* BillStatusBar1 = nullptr;
     /// The column the list was sorted by last.
     int SortColumn = 0;
 
@@ -33,10 +48,30 @@ public:
     void ListView1ColumnClick(int column);
     /// "View &BOM": shows the window sorted by its first column.
     void viewBom();
+    /// Adds the row of a designator (ignoring letter case) to the selection; false when the list
+    /// has no such row.
+    bool selectDesignator(std::string_view designator);
+
+    /// The status panel's text: how many rows are selected.
+    QString statusText() const;
+    void ListView1Change();
+
+    /// "Show Components": the parts of the selected rows drawn selected on every board window.
+    void ShowComp1Click();
+    /// "Redraw all": every board window redrawn, which takes the highlights off.
+    void RedrawButtonClick();
+    /// "Unmark all": no row selected; the board stays as it is.
+    void UnmarkAllClick();
+    /// "Close list": the window closes; its rows and selection stay for the next opening.
+    void SpeedButton1Click();
+    /// "Copy all to Clipbrd": the part-list text of every row, in the list's order.
+    void SpeedButton2Click();
 
 private:
     void showRows();
 
+    BoardHost& mHost;
+    QLabel* mStatusPanel = nullptr;
     std::vector<BomRow> mRows;
 };
 

@@ -357,4 +357,29 @@ void CommandPanel::releaseFlipCheckBox() {
     showFlipState(false);
 }
 
+void CommandPanel::holdFlipCheckBox() {
+    FlipCheckBox->setChecked(true);
+    FlipCheckBox->setEnabled(false);
+}
+
+QCheckBox* CommandPanel::box(CommandBox box) const {
+    switch (box) {
+    case CommandBox::Pins:
+        return PinsCheckBox;
+    case CommandBox::Pads:
+        return PadsCheckBox;
+    case CommandBox::Vias:
+        return ViasCheckBox;
+    case CommandBox::Wires:
+        return WirCheckBox;
+    case CommandBox::Desig:
+        return DesigCheckBox;
+    case CommandBox::BlackWhite:
+        return BWCheckBox;
+    case CommandBox::ShowMarked:
+        return ShowMarked;
+    }
+    return nullptr;
+}
+
 } // namespace parvix

@@ -82,6 +82,13 @@ public:
     void stepLayer(int delta);
     /// "Don't flip last layer" enabled and unticked without acting on a window.
     void releaseFlipCheckBox();
+    /// "Don't flip last layer" ticked (its handler acting on the active window) and disabled.
+    void holdFlipCheckBox();
+    /// The check box that keys and the context menu tick.
+    QCheckBox* box(CommandBox box) const;
+    /// The layer selector to 1 from any other layer, else to its maximum: the "Lay" label's
+    /// click.
+    void layerLabelClicked();
 
 private:
     void createControls();
@@ -94,7 +101,6 @@ private:
     void blackWhiteChanged(bool on);
     void showFlipState(bool on);
     void layerValueChanged(int value);
-    void layerLabelClicked();
 
     BoardHost& mHost;
 };

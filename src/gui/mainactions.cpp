@@ -35,7 +35,7 @@ QAction* action(QObject* parent, const QString& text, const QString& hint = {}) 
 } // namespace
 
 MainActions::MainActions(QMainWindow& window, QMdiArea& area, CommandPanel& commands)
-    : QObject(&window), mCommands(commands) {
+    : QObject(&window), mCommands(commands), mWindow(window) {
     createActions(area);
     createMenus(window);
     createSpeedPanel(window);
@@ -222,6 +222,41 @@ void MainActions::UpdateMenuItems(bool any) {
          {FileCloseItem, CopyItem, CascadeItem, TileItem, ArrangeItem, MinimizeAllItem})
         a->setEnabled(any);
     CopyBtn->setEnabled(any);
+}
+
+void MainActions::run(HostCommand command) {
+    QAction* item = nullptr;
+    switch (command) {
+    case HostCommand::TopOrBottomLayer:
+        return mCommands.layerLabelClicked();
+    case HostCommand::MaximiseMainWindow:
+        return mWindow.showMaximized();
+    case HostCommand::ZoomTo300:
+        item = ZoomItems[4];
+        break;
+    case HostCommand::MarkFirstPins:
+        item = MarkPin1Item;
+        break;
+    case HostCommand::CopyView:
+        item = CopyItem;
+        break;
+    case HostCommand::TileWindows:
+        item = TileItem;
+        break;
+    case HostCommand::OpenWindow:
+        item = WindowOpenItems[1]; // "0°"
+        break;
+    case HostCommand::CloseWindow:
+        item = WindowCloseItem;
+        break;
+    case HostCommand::ViewBom:
+        item = ViewBOM1;
+        break;
+    case HostCommand::DrawNet:
+        break;
+    }
+    if (item)
+        item->trigger();
 }
 
 } // namespace parvix

@@ -6,6 +6,8 @@
 /// the application changed). Commands that only move the frame's windows, set the zoom selector or
 /// open the help and about windows are wired here; the rest are connected by the main window.
 
+#include "boardhost.h"
+
 #include <QObject>
 
 #include <array>
@@ -78,6 +80,10 @@ public:
     /// The commands that need a board window, enabled exactly when one exists.
     void UpdateMenuItems(bool anyBoardWindow);
 
+    /// A command a board window's key or context menu gives, run as its menu item or control
+    /// runs it (a disabled item does nothing). "Draw Net" is not among them.
+    void run(HostCommand command);
+
 private:
     void createActions(QMdiArea& area);
     void createMenus(QMainWindow& window);
@@ -88,6 +94,7 @@ private:
     void showInfo(QMainWindow& window);
 
     CommandPanel& mCommands;
+    QMainWindow& mWindow;
 };
 
 } // namespace parvix

@@ -3,12 +3,13 @@
 #include "bomform.h"
 #include "bomneuselectform.h"
 #include "commandpanel.h"
+#include "compinfopanel.h"
 #include "findnet.h"
+#include "keycommands.h"
 #include "layerpanel.h"
 #include "mainactions.h"
 #include "mdichild.h"
 #include "optionsform.h"
-#include "platform/platform.h"
 #include "pointerreadout.h"
 #include "printing.h"
 #include "statuspanels.h"
@@ -78,7 +79,7 @@ TMainForm::TMainForm(QStringList arguments, std::unique_ptr<GuiInteraction> ui)
 
     // The other windows of the program, in their order: the about box is made when asked for,
     // then the parts list, the options and the choice dialog.
-    mPartsList = std::make_unique<TForm4>();
+    mPartsList = std::make_unique<TForm4>(*this);
     mOptionsForm = new TForm3(this);
     mChoiceDialog = new TBomNeuSelectForm(this);
     mPrinting = std::make_unique<Printing>(*this, *mUi, *this);
@@ -124,6 +125,16 @@ void TMainForm::connectActions() {
             mPartsList->viewBom();
     });
     connect(a.MarkPin1Item, &QAction::triggered, this, &TMainForm::MarkPin1allcomp1Click);
+    connect(a.OpenWirItem, &QAction::triggered, this, &TMainForm::OpenWirFileClick);
+    const auto onActive = [this](void (*mode)(TMDIChild&, BoardHost&)) {
+        return [this, mode] {
+            if (TMDIChild* w = activeBoardWindow())
+                mode(*w, *this);
+        };
+    };
+    connect(a.CompInfoOnItem, &QAction::triggered, this, onActive(infoAttached));
+    connect(a.CompInfoMovableItem, &QAction::triggered, this, onActive(infoNonAttached));
+    connect(a.CompInfoOffItem, &QAction::triggered, this, onActive(infoOff));
     connect(a.SettingsItem, &QAction::triggered, this, [this] { mOptionsForm->show(); });
     for (std::size_t i = 0; i < a.WindowOpenItems.size(); ++i)
         connect(a.WindowOpenItems[i], &QAction::triggered, this,
@@ -161,50 +172,16 @@ QString TMainForm::statusText(int panel) const {
     return mStatus->text(panel);
 }
 
-int TMainForm::zoomValue() const {
-    return mCommands->ZoomSpinEdit->value();
-}
-
-int TMainForm::zoomMaximum() const {
-    return mCommands->ZoomSpinEdit->maximum();
-}
-
-void TMainForm::setZoomValue(int percent) {
-    mCommands->ZoomSpinEdit->setValue(percent);
-}
-
-bool TMainForm::zoomInMode() const {
-    return mCommands->ZoomIn->isChecked();
-}
-
-void TMainForm::setZoomInMode(bool down) {
-    mCommands->ZoomIn->setChecked(down);
-}
-
-void TMainForm::ZoomOutClick() {
-    mCommands->ZoomOutClick();
-}
-
-void TMainForm::stepLayer(int delta) {
-    mCommands->stepLayer(delta);
-}
-
-bool TMainForm::leftCtrlDown() const {
-    // Without a key event seen (the focus was elsewhere), any Ctrl counts as the left one.
-    const bool ctrl = QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier;
-    return platform::leftCtrlDown(mLeftCtrlTracked) || (ctrl && !mLeftCtrlTracked);
-}
-
-void TMainForm::redrawActiveCommand() {
-    mCommands->redrawActive();
-}
-
 QList<TMDIChild*> TMainForm::boardWindows() const {
     QList<TMDIChild*> out;
     for (QMdiSubWindow* sub : mMdi->subWindowList(QMdiArea::CreationOrder))
         if (auto* child = qobject_cast<TMDIChild*>(sub->widget()))
             out << child;
     return out;
+}
+
+void TMainForm::releaseDrawNet() {
+    mFindNet->releaseDrawNet();
 }
 
 TMDIChild* TMainForm::activeBoardWindow() const {
@@ -216,14 +193,6 @@ TMDIChild* TMainForm::activeBoardWindow() const {
             sub = subs.first();
     }
     return sub ? qobject_cast<TMDIChild*>(sub->widget()) : nullptr;
-}
-
-void TMainForm::releaseDrawNet() {
-    mFindNet->releaseDrawNet();
-}
-
-void TMainForm::releaseFlipCheckBox() {
-    mCommands->releaseFlipCheckBox();
 }
 
 bool TMainForm::applicationActive() const {
@@ -244,6 +213,21 @@ const HoverIndex& TMainForm::hoverIndex() {
 
 std::unique_ptr<PointerHandler> TMainForm::pointerFor(TMDIChild& window) {
     return std::make_unique<BoardPointer>(window, *this);
+}
+
+std::unique_ptr<KeyHandler> TMainForm::keysFor(TMDIChild& window) {
+    return std::make_unique<KeyCommands>(window, *this);
+}
+
+std::unique_ptr<InfoPanelHandler> TMainForm::infoPanelFor(TMDIChild& window) {
+    return std::make_unique<CompInfoMenu>(window, *this);
+}
+
+void TMainForm::runCommand(HostCommand command) {
+    if (command == HostCommand::DrawNet)
+        mFindNet->DrawNetButtonClick();
+    else
+        mActions->run(command);
 }
 
 void TMainForm::windowActivated(TMDIChild& w) {
@@ -323,12 +307,8 @@ bool TMainForm::event(QEvent* event) {
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        const platform::CtrlSide side = platform::ctrlSideOf(*key);
-        if (side == platform::CtrlSide::Left || side == platform::CtrlSide::Unknown)
-            mLeftCtrlTracked = event->type() == QEvent::KeyPress;
-    }
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)
+        mLeftCtrl.keyEvent(*static_cast<QKeyEvent*>(event));
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -490,6 +470,20 @@ void TMainForm::MarkPin1allcomp1Click() {
                     painter.DrawPinMark(pin, 4);
             });
         });
+}
+
+void TMainForm::OpenWirFileClick() {
+    const LoadResult result = readWiringAgain(mBoard, *mUi, mLoadContext);
+    if (result.outcome == LoadOutcome::Failed)
+        mUi->error(result.error);
+    // A table that was found has replaced the wiring, also when it stopped on an error.
+    if (result.outcome == LoadOutcome::Cancelled || result.outcome == LoadOutcome::Stopped)
+        return;
+    mCommands->WirCheckBox->setEnabled(mBoard.WiringMatched);
+    mActions->OpenWirItem->setEnabled(!mBoard.WiringMatched);
+    mLayerPanel->fill();
+    for (TMDIChild* w : boardWindows())
+        w->redraw();
 }
 
 } // namespace parvix

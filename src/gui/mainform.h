@@ -11,11 +11,13 @@
 #include "guiinteraction.h"
 
 #include "core/load/loadsequence.h"
+#include "platform/platform.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QMainWindow>
 #include <QPointer>
+#include <QSpinBox>
 #include <QStringList>
 #include <QToolButton>
 
@@ -50,21 +52,21 @@ public:
     DrawOptions drawOptions(const TMDIChild& window) override;
     WindowToggles newWindowToggles() override;
     void setStatusText(int panel, const QString& text) override;
-    int zoomValue() const override;
-    int zoomMaximum() const override;
-    void setZoomValue(int percent) override;
-    bool zoomInMode() const override;
-    void setZoomInMode(bool down) override;
-    void ZoomOutClick() override;
-    void stepLayer(int delta) override;
-    bool leftCtrlDown() const override;
-    void redrawActiveCommand() override;
+    int zoomValue() const override { return mCommands->ZoomSpinEdit->value(); }
+    int zoomMaximum() const override { return mCommands->ZoomSpinEdit->maximum(); }
+    void setZoomValue(int percent) override { mCommands->ZoomSpinEdit->setValue(percent); }
+    bool zoomInMode() const override { return mCommands->ZoomIn->isChecked(); }
+    void setZoomInMode(bool down) override { mCommands->ZoomIn->setChecked(down); }
+    void ZoomOutClick() override { mCommands->ZoomOutClick(); }
+    void stepLayer(int delta) override { mCommands->stepLayer(delta); }
+    bool leftCtrlDown() const override { return mLeftCtrl.down(); }
+    void redrawActiveCommand() override { mCommands->redrawActive(); }
     QList<TMDIChild*> boardWindows() const override;
     TMDIChild* activeBoardWindow() const override;
     void windowActivated(TMDIChild& window) override;
     TForm4& partsList() override { return *mPartsList; }
     void releaseDrawNet() override;
-    void releaseFlipCheckBox() override;
+    void releaseFlipCheckBox() override { mCommands->releaseFlipCheckBox(); }
     bool applicationActive() const override;
     void takeFocusFromControls() override;
     bool pinsTicked() const override { return mCommands->PinsCheckBox->isChecked(); }
@@ -73,6 +75,13 @@ public:
     void setNetComboText(const QString& text) override { mCommands->NetCombo->setEditText(text); }
     const HoverIndex& hoverIndex() override;
     std::unique_ptr<PointerHandler> pointerFor(TMDIChild& window) override;
+    bool boxTicked(CommandBox box) const override { return mCommands->box(box)->isChecked(); }
+    bool boxEnabled(CommandBox box) const override { return mCommands->box(box)->isEnabled(); }
+    void setBoxTicked(CommandBox box, bool on) override { mCommands->box(box)->setChecked(on); }
+    void holdFlipCheckBox() override { mCommands->holdFlipCheckBox(); }
+    void runCommand(HostCommand command) override;
+    std::unique_ptr<KeyHandler> keysFor(TMDIChild& window) override;
+    std::unique_ptr<InfoPanelHandler> infoPanelFor(TMDIChild& window) override;
 
     // --- commands ---
     void FileOpenItemClick();
@@ -85,6 +94,8 @@ public:
     void Open1Click(int rotation);
     void WindowClose1Click();
     void MarkPin1allcomp1Click();
+    /// "Open *.&wir file": the wiring and graphics table of the open layout read again.
+    void OpenWirFileClick();
     void UpdateMenuItems();
 
     // --- the pieces ---
@@ -152,7 +163,7 @@ private:
     bool mFirstActivation = true;
     /// The board window whose state the command bar shows.
     QPointer<TMDIChild> mLastActivated;
-    bool mLeftCtrlTracked = false;
+    platform::LeftCtrlKey mLeftCtrl;
 };
 
 } // namespace parvix

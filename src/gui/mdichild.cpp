@@ -2,10 +2,13 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QFileInfo>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScopeGuard>
@@ -110,6 +113,8 @@ TMDIChild::TMDIChild(BoardHost& host) : mHost(host) {
     Pcb.Zoom = Pcb.Scale = Pcb.ScaleX = Pcb.ScaleY = 1.0f;
 
     mPointer = mHost.pointerFor(*this);
+    mKeys = mHost.keysFor(*this);
+    mInfoPanel = mHost.infoPanelFor(*this);
 }
 
 TMDIChild::~TMDIChild() = default;
@@ -294,6 +299,22 @@ void TMDIChild::Pcb1MouseMove(int x, int y, Qt::MouseButtons buttons,
 void TMDIChild::Pcb1MouseDown(int x, int y, Qt::MouseButtons buttons,
                               Qt::KeyboardModifiers modifiers) {
     mPointer->Pcb1MouseDown(x, y, buttons, modifiers);
+}
+
+void TMDIChild::keyPressEvent(QKeyEvent* event) {
+    mKeys->FormKeyDown(event->key());
+    for (const QChar c : event->text())
+        mKeys->FormKeyPress(c);
+}
+
+void TMDIChild::keyReleaseEvent(QKeyEvent* event) {
+    // A held key repeats as releases and presses on some systems; only the last release counts.
+    if (!event->isAutoRepeat())
+        mKeys->FormKeyUp(event->key());
+}
+
+void TMDIChild::contextMenuEvent(QContextMenuEvent* event) {
+    mInfoPanel->PopupMenu1().popup(event->globalPos());
 }
 
 // --- layers and life cycle ---

@@ -133,11 +133,18 @@ public:
 
     BoardHost& host() { return mHost; }
     PointerHandler& pointer() { return *mPointer; }
+    KeyHandler& keys() { return *mKeys; }
+    InfoPanelHandler& infoPanel() { return *mInfoPanel; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    /// Keys go to the window's key handling: typed characters, and the Ctrl key down and up.
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    /// The right mouse button opens the context menu.
+    void contextMenuEvent(QContextMenuEvent* event) override;
     /// The wheel over the scroll box zooms or steps the layer; it never scrolls the board.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -149,6 +156,8 @@ private:
     BoardHost& mHost;
     int mWheelRest = 0;
     std::unique_ptr<PointerHandler> mPointer;
+    std::unique_ptr<KeyHandler> mKeys;
+    std::unique_ptr<InfoPanelHandler> mInfoPanel;
 };
 
 } // namespace parvix

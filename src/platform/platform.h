@@ -2,21 +2,29 @@
 
 /// @brief Desktop integration behind one header; one implementation per operating system.
 
+#include "ctrlkeys.h"
+
 #include <QString>
 
 class QKeyEvent;
 
 namespace parvix::platform {
 
-/// Which Ctrl key a key event is about. `Unknown` where the platform cannot tell the left key
-/// from the right one (no native scan code): callers then treat it as the left key.
-enum class CtrlSide { Left, Right, Unknown, NotCtrl };
-
+/// Which Ctrl key a key event is about, by its native key code.
 CtrlSide ctrlSideOf(const QKeyEvent& event);
 
-/// Whether the left Ctrl key is down right now, asked from the system where it can tell;
-/// `fallback` (what the program tracked from key events) otherwise.
-bool leftCtrlDown(bool fallback);
+/// @brief The left Ctrl key (not the right one) for the whole program. Every key event the
+/// program sees passes through it. Windows answers from the system's key state; X11 and Wayland
+/// from the key codes of the events seen; where events carry no key code (offscreen and other
+/// platforms), a Ctrl key counts as the left one.
+class LeftCtrlKey {
+public:
+    void keyEvent(const QKeyEvent& event);
+    bool down() const;
+
+private:
+    CtrlKeyTracker mTracker;
+};
 
 /// The help page shipped with the program (a path or a resource URL).
 QString helpPage();

@@ -9,28 +9,25 @@
 
 namespace parvix::platform {
 
-namespace {
-// Scan codes of the evdev keyboard map that X11 and Wayland report: left Ctrl 37, right 105.
-constexpr quint32 kLeftCtrl = 37;
-constexpr quint32 kRightCtrl = 105;
-} // namespace
-
 CtrlSide ctrlSideOf(const QKeyEvent& event) {
     if (event.key() != Qt::Key_Control)
         return CtrlSide::NotCtrl;
-    switch (event.nativeScanCode()) {
-    case kLeftCtrl:
-        return CtrlSide::Left;
-    case kRightCtrl:
-        return CtrlSide::Right;
-    default:
-        return CtrlSide::Unknown;
-    }
+    return ctrlSideOfXkbKeycode(event.nativeScanCode());
 }
 
-bool leftCtrlDown(bool fallback) {
-    // No portable query of one physical key on these desktops: the tracked state it is.
-    return fallback && (QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier);
+void LeftCtrlKey::keyEvent(const QKeyEvent& event) {
+    const CtrlSide side = ctrlSideOf(event);
+    if (side == CtrlSide::NotCtrl || event.isAutoRepeat())
+        return;
+    if (event.type() == QEvent::KeyPress)
+        mTracker.pressed(side);
+    else if (event.type() == QEvent::KeyRelease)
+        mTracker.released(side);
+}
+
+bool LeftCtrlKey::down() const {
+    // These desktops have no query of one physical key: the key events seen tell.
+    return mTracker.leftDown(QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier);
 }
 
 QString helpPage() {

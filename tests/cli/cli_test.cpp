@@ -1,6 +1,7 @@
 // The command-line tool as a script uses it: the real binary on generated layouts.
 
 #include "boardgen.h"
+#include "core/export/partlist.h"
 #include "core/io/archivesettings.h"
 #include "core/load/loadsequence.h"
 #include "core/query/hover.h"
@@ -124,6 +125,46 @@ TEST_F(Cli, BomPrintsThePartListWithCrLf) {
                                "2\tX-Coord\tY-Coord\tLayer\tAngle\r\n"));
     EXPECT_TRUE(r.out.contains("* Found in BOM, but not in neutral file*"));
     EXPECT_FALSE(r.out.contains("\n\n")); // every line ends in CR LF
+}
+
+TEST_F(Cli, BomSortedByAClickedColumn) {
+    gen::Options o;
+    o.parts = 12;
+    o.pins = 24;
+    const QString path = folder(o);
+    // The rows after the column line, as the parts list held them.
+    const auto rowsOf = [](const QByteArray& out) {
+        std::vector<BomRow> rows;
+        const QStringList lines = QString::fromUtf8(out).split(QStringLiteral("\r\n"));
+        for (qsizetype i = lines.indexOf(bomColumnCaptions().join('\t')) + 1;
+             i > 0 && i < lines.size() && !lines[i].isEmpty(); ++i) {
+            QStringList fields = lines[i].split('\t');
+            const QString caption = fields.takeFirst();
+            rows.push_back(BomRow{caption, fields});
+        }
+        return rows;
+    };
+    const CliRun byDesignator = cli({"bom", path, "--bom", "board.BOM"});
+    const CliRun byX = cli({"bom", path, "--bom", "board.BOM", "--sort", "7"});
+    ASSERT_EQ(byX.exitCode, 0) << byX.err.toStdString();
+    const std::vector<BomRow> shown = rowsOf(byX.out);
+    ASSERT_EQ(shown.size(), rowsOf(byDesignator.out).size());
+    ASSERT_GT(shown.size(), 5u);
+    // By "X-Coord" as text, ties in designator order: sorting the rows again changes nothing,
+    // and the order is not the designators' own.
+    std::vector<BomRow> again = shown;
+    sortBomRowsAsViewed(again, 7);
+    EXPECT_EQ(again, shown);
+    EXPECT_NE(shown, rowsOf(byDesignator.out));
+    EXPECT_EQ(rowsOf(cli({"bom", path, "--bom", "board.BOM", "--sort", "0"}).out),
+              rowsOf(byDesignator.out));
+
+    for (const char* wrong : {"11", "-1", "x"}) {
+        const CliRun r = cli({"bom", path, "--sort", wrong});
+        EXPECT_EQ(r.exitCode, 2) << wrong;
+        EXPECT_TRUE(r.err.startsWith("error: --sort wants a column from 0 to 10"))
+            << r.err.toStdString();
+    }
 }
 
 TEST_F(Cli, DoNotUseBomIsAlwaysAChoice) {

@@ -80,4 +80,28 @@ TEST(SortBomRows, NumbersAsTextAndMissingSubItemsAsEmpty) {
     EXPECT_EQ(captions(rows), (std::vector<QString>{"X9", "C3", "C2", "C1"}));
 }
 
+TEST(SortBomRows, AsViewedSortsByTheClickedColumnWithTiesInDesignatorOrder) {
+    const QCollator collator = bomCollator(QLocale(QLocale::English, QLocale::UnitedStates));
+    std::vector<BomRow> rows = {partRow("C3", "5"), partRow("C1", "9"), partRow("C2", "5"),
+                                partRow("A1", "10.5")};
+    sortBomRowsAsViewed(rows, 7, collator);
+    EXPECT_EQ(captions(rows), (std::vector<QString>{"A1", "C2", "C3", "C1"}));
+    sortBomRowsAsViewed(rows, 0, collator);
+    EXPECT_EQ(captions(rows), (std::vector<QString>{"A1", "C1", "C2", "C3"}));
+}
+
+TEST(PartListRows, RowOfADesignatorIgnoresLetterCaseAndTakesTheFirst) {
+    const std::vector<BomRow> rows = {partRow("R1"),
+                                      partRow(QString::fromLatin1("u\xe4"
+                                                                  "7")),
+                                      partRow("U7"), partRow("c1"), partRow("r1")};
+    EXPECT_EQ(rowOfDesignator(rows, "r1"), 0u);
+    EXPECT_EQ(rowOfDesignator(rows, "C1"), 3u);
+    EXPECT_EQ(rowOfDesignator(rows, "U\xc4"
+                                    "7"),
+              1u); // the board's 8-bit letters fold too
+    EXPECT_EQ(rowOfDesignator(rows, "U8"), std::nullopt);
+    EXPECT_EQ(rowOfDesignator({}, "R1"), std::nullopt);
+}
+
 } // namespace

@@ -10,6 +10,10 @@
 // dark red. The controls are found on the screenshot: the drop-downs are the two wide white
 // fields of the command bar's lowest row of them, the check boxes the row of small white squares
 // above it ("Pins", "Pads", "Vias", "Wires", ...).
+//
+// Given "--keys" instead, it uses the keyboard and the context menu with the pointer over the
+// board: "b" turns the window's picture black-and-white (its green board frame goes) and "b" again
+// back; then the context menu's last entry, "view BOM", opens the parts-list window.
 
 #include <QGuiApplication>
 #include <QImage>
@@ -17,11 +21,13 @@
 #include <QPixmap>
 #include <QPoint>
 #include <QProcess>
+#include <QRect>
 #include <QScreen>
 #include <QSet>
 #include <QThread>
 
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -78,7 +84,6 @@ QPoint hoverAPin(QGuiApplication& app, const QImage& shot) {
     }
     return QPoint(-1, -1);
 }
-
 
 struct Run {
     int start;
@@ -168,12 +173,67 @@ bool drawNet(QGuiApplication& app, const QString& net) {
     return after >= before + 100;
 }
 
+/// Pixels of the board's green frame colour within `box` of the screen.
+int greenIn(const QImage& shot, const QRect& box) {
+    int n = 0;
+    const QRect r = box.intersected(shot.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            n += shot.pixel(x, y) == qRgb(0, 0x80, 0);
+    return n;
+}
+
+/// Waits up to three seconds for `done`, looking at the screen every 200 ms.
+bool waitFor(QGuiApplication& app, const std::function<bool(const QImage&)>& done) {
+    for (int attempt = 0; attempt < 15; ++attempt) {
+        QThread::msleep(200);
+        app.processEvents();
+        if (done(grab()))
+            return true;
+    }
+    return false;
+}
+
+/// With the pointer at `pin` over the active board window: "b" twice, then "view BOM" from the
+/// context menu.
+bool keysAndMenu(QGuiApplication& app, QPoint pin) {
+    const QRect around(pin - QPoint(150, 60), QSize(300, 120));
+    const int green = greenIn(grab(), around);
+    xdotool({QStringLiteral("key"), QStringLiteral("b")});
+    const bool blackWhite = waitFor(app, [&](const QImage& s) { return greenIn(s, around) == 0; });
+    xdotool({QStringLiteral("key"), QStringLiteral("b")});
+    const bool coloured =
+        waitFor(app, [&](const QImage& s) { return greenIn(s, around) >= green / 2; });
+    std::printf("green pixels around the pointer: %d; after \"b\" %s; after \"b\" again %s\n",
+                green, blackWhite ? "none" : "still there", coloured ? "back" : "not back");
+
+    // The menu opens at the pointer; from no entry, Up goes to its last one.
+    xdotool({QStringLiteral("click"), QStringLiteral("3")});
+    QThread::msleep(500);
+    xdotool({QStringLiteral("key"), QStringLiteral("Up")});
+    QThread::msleep(200);
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    bool listShown = false;
+    for (int attempt = 0; attempt < 15 && !listShown; ++attempt) {
+        QThread::msleep(200);
+        app.processEvents();
+        QProcess search;
+        search.start(QStringLiteral("xdotool"),
+                     {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                      QStringLiteral("--name"), QStringLiteral("Parvix - Bill of Material")});
+        search.waitForFinished(5000);
+        listShown = !search.readAllStandardOutput().trimmed().isEmpty();
+    }
+    std::printf("the parts list %s\n", listShown ? "opened" : "did not open");
+    return green > 0 && blackWhite && coloured && listShown;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     if (argc < 3) {
-        std::fprintf(stderr, "usage: e2e_screenshot VIEWER LAYOUT [NET]\n");
+        std::fprintf(stderr, "usage: e2e_screenshot VIEWER LAYOUT [NET | --keys]\n");
         return 2;
     }
     QProcess viewer;
@@ -208,7 +268,12 @@ int main(int argc, char** argv) {
     }
     const bool shown = colours > 20 && frameGreen;
     const QPoint hovered = shown ? hoverAPin(app, shot) : QPoint(-1, -1);
-    const bool netDrawn = !shown || argc < 4 || drawNet(app, QString::fromLocal8Bit(argv[3]));
+    const QString extra = argc >= 4 ? QString::fromLocal8Bit(argv[3]) : QString();
+    bool followed = true; // what the extra argument asks for
+    if (shown && hovered.x() >= 0 && extra == QLatin1String("--keys"))
+        followed = keysAndMenu(app, hovered);
+    else if (shown && !extra.isEmpty() && extra != QLatin1String("--keys"))
+        followed = drawNet(app, extra);
     const QByteArray out = qgetenv("PARVIX_E2E_OUT");
     if (!out.isEmpty())
         grab().save(QString::fromLocal8Bit(out));
@@ -216,5 +281,5 @@ int main(int argc, char** argv) {
     viewer.waitForFinished(5000);
     std::printf("distinct colours: %d, board frame seen: %s, hover marker at (%d, %d)\n", colours,
                 frameGreen ? "yes" : "no", hovered.x(), hovered.y());
-    return shown && hovered.x() >= 0 && netDrawn ? 0 : 1;
+    return shown && hovered.x() >= 0 && followed ? 0 : 1;
 }

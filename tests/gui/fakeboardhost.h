@@ -6,11 +6,15 @@
 
 #include "gui/boardhost.h"
 #include "gui/bomform.h"
+#include "gui/compinfopanel.h"
+#include "gui/keycommands.h"
 #include "gui/mdichild.h"
 #include "gui/pointerreadout.h"
 
 #include <array>
 #include <functional>
+#include <map>
+#include <set>
 #include <vector>
 
 namespace parvix::test {
@@ -30,7 +34,7 @@ public:
     QList<TMDIChild*> windows;
     TMDIChild* active = nullptr;
     std::vector<TMDIChild*> activated;
-    TForm4 parts;
+    TForm4 parts{*this};
     bool appActive = true;
     int focusTaken = 0;
     bool pins = true;
@@ -98,6 +102,38 @@ public:
     }
     std::unique_ptr<PointerHandler> pointerFor(TMDIChild& window) override {
         return std::make_unique<BoardPointer>(window, *this);
+    }
+
+    /// A board window on the model, the only one and active, shown at zoom 1.0, rotation 0.
+    std::unique_ptr<TMDIChild> openWindow(QSize size) {
+        auto w = std::make_unique<TMDIChild>(*this);
+        w->resize(size);
+        windows = {w.get()};
+        active = w.get();
+        w->setRotation(0);
+        w->show();
+        w->Zoom(1.0f);
+        return w;
+    }
+
+    /// The command bar's boxes as plain flags: ticking one runs no handler.
+    std::map<CommandBox, bool> ticked;
+    std::set<CommandBox> disabled;
+    int flipHolds = 0;
+    std::vector<HostCommand> commands;
+    bool boxTicked(CommandBox box) const override {
+        const auto it = ticked.find(box);
+        return it != ticked.end() && it->second;
+    }
+    bool boxEnabled(CommandBox box) const override { return !disabled.contains(box); }
+    void setBoxTicked(CommandBox box, bool on) override { ticked[box] = on; }
+    void holdFlipCheckBox() override { ++flipHolds; }
+    void runCommand(HostCommand command) override { commands.push_back(command); }
+    std::unique_ptr<KeyHandler> keysFor(TMDIChild& window) override {
+        return std::make_unique<KeyCommands>(window, *this);
+    }
+    std::unique_ptr<InfoPanelHandler> infoPanelFor(TMDIChild& window) override {
+        return std::make_unique<CompInfoMenu>(window, *this);
     }
 };
 

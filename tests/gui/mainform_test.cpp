@@ -151,6 +151,37 @@ TEST_F(Viewer, LayoutWithoutWiringWarnsAndStillOpens) {
     EXPECT_FALSE(bar().WirCheckBox->isEnabled());
 }
 
+TEST_F(Viewer, TheHiddenWirCommandReadsTheWiringTableAgain) {
+    gen::Options o;
+    o.lines = 0;
+    load(o);
+    ASSERT_FALSE(bar().WirCheckBox->isEnabled());
+    EXPECT_FALSE(acts().OpenWirItem->isVisible());
+    const qsizetype layersBefore = mMain->layerPanel().LayerCLBox->count();
+
+    // The missing table: its message, and nothing changes.
+    const QString table = mDir.filePath("board_sym.txt");
+    const QString saved = mDir.filePath("saved.txt");
+    ASSERT_TRUE(QFile::rename(table, saved));
+    acts().OpenWirItem->trigger();
+    EXPECT_EQ(mUi->messages.last(), "No equivalent wire-file found");
+    EXPECT_FALSE(bar().WirCheckBox->isEnabled());
+
+    // The table now has the etch of the copper layers.
+    QTemporaryDir other;
+    o.lines = 200;
+    makeLayout(other, o);
+    ASSERT_TRUE(QFile::copy(other.filePath("board_sym.txt"), table));
+    acts().OpenWirItem->trigger();
+    EXPECT_TRUE(mUi->errors.isEmpty());
+    EXPECT_TRUE(mMain->board().WiringMatched);
+    EXPECT_TRUE(bar().WirCheckBox->isEnabled());
+    EXPECT_GT(mMain->layerPanel().LayerCLBox->count(), layersBefore);
+    const QImage withoutWires = active()->Pcb1->image();
+    bar().WirCheckBox->setChecked(true);
+    EXPECT_NE(active()->Pcb1->image(), withoutWires);
+}
+
 TEST_F(Viewer, BrokenLayoutShowsTheErrorAndOpensNothing) {
     const QString neutral = makeLayout(mDir);
     QFile f(neutral);

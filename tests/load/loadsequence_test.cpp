@@ -131,6 +131,48 @@ TEST_F(Load, WithoutWiringWarnsAndStillLoads) {
     EXPECT_FALSE(board.WiringMatched);
 }
 
+TEST_F(Load, WiringReadAgainReplacesWhatTheLastReadingGave) {
+    gen::Options o;
+    o.bom = false;
+    EXPECT_EQ(readWiringAgain(board, ui, context).outcome, LoadOutcome::Cancelled); // no board
+    ASSERT_EQ(run(layout(o, false)).outcome, LoadOutcome::Loaded);
+    const std::size_t elements = board.LineStore.size();
+    const Index etch = netLines();
+    const Index parts = board.CompList.size();
+    ASSERT_GT(etch, 0);
+    const QString table = mDir.filePath("board_sym.txt");
+    ASSERT_TRUE(QFile::copy(table, mDir.filePath("saved.txt")));
+
+    // The same board's table without etch on the copper layers.
+    QTemporaryDir other;
+    o.lines = 0;
+    test::writeLayout(o, other.path(), false);
+    ASSERT_TRUE(QFile::remove(table));
+    ASSERT_TRUE(QFile::copy(other.filePath("board_sym.txt"), table));
+    LoadResult r = readWiringAgain(board, ui, context);
+    ASSERT_EQ(r.outcome, LoadOutcome::Loaded) << r.error.toStdString();
+    EXPECT_FALSE(board.WiringMatched);
+    EXPECT_EQ(netLines(), 0);
+    EXPECT_FALSE(board.Loading);
+    EXPECT_FALSE(ui.busyNow);
+
+    // The first table again: what the load read, nothing doubled, no part added.
+    ASSERT_TRUE(QFile::remove(table));
+    ASSERT_TRUE(QFile::copy(mDir.filePath("saved.txt"), table));
+    ASSERT_EQ(readWiringAgain(board, ui, context).outcome, LoadOutcome::Loaded);
+    EXPECT_TRUE(board.WiringMatched);
+    EXPECT_EQ(board.LineStore.size(), elements);
+    EXPECT_EQ(netLines(), etch);
+    EXPECT_EQ(board.CompList.size(), parts);
+
+    // Without the table: its message, and the board keeps what it has.
+    ASSERT_TRUE(QFile::remove(table));
+    r = readWiringAgain(board, ui, context);
+    EXPECT_EQ(r.outcome, LoadOutcome::Stopped);
+    EXPECT_EQ(ui.messages.last(), "No equivalent wire-file found");
+    EXPECT_EQ(netLines(), etch);
+}
+
 TEST_F(Load, PinsLayoutWithoutComponentTablesGoesOn) {
     gen::Options o;
     o.naming = gen::Naming::Pins;

@@ -60,6 +60,14 @@ TEST(Readout, APinWithoutAPartOrWithValuesHiddenShowsPinAndNetOnly) {
     }
 }
 
+TEST(Readout, ThePartOfAPin) {
+    const Fixture f;
+    EXPECT_EQ(partOf(f.b, f.withPart), f.b.CompList.find("C1"));
+    EXPECT_EQ(partOf(f.b, f.noPart), kNone);
+    EXPECT_EQ(partOf(f.b, kNone), kNone);
+    EXPECT_EQ(partOf(f.b, static_cast<Index>(f.b.PinStore.size())), kNone);
+}
+
 TEST(Readout, NumbersInTheGeneralFormatWithSevenDigits) {
     const struct {
         double value;

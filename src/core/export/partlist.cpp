@@ -1,5 +1,7 @@
 #include "partlist.h"
 
+#include "../model/text.h"
+
 #include <algorithm>
 #include <numeric>
 
@@ -38,6 +40,20 @@ void sortBomRows(std::vector<BomRow>& rows, int column, const QCollator& collato
     for (std::size_t i : bomSortOrder(rows, column, collator))
         sorted.push_back(std::move(rows[i]));
     rows = std::move(sorted);
+}
+
+void sortBomRowsAsViewed(std::vector<BomRow>& rows, int column, const QCollator& collator) {
+    sortBomRows(rows, 0, collator);
+    if (column != 0)
+        sortBomRows(rows, column, collator);
+}
+
+std::optional<std::size_t> rowOfDesignator(const std::vector<BomRow>& rows,
+                                           std::string_view designator) {
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (sameText(fromQString(rows[i].caption), designator))
+            return i;
+    return std::nullopt;
 }
 
 QString partListDateTime(const QDateTime& when, const QLocale& locale) {

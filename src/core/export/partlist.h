@@ -14,6 +14,8 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QString>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 namespace parvix {
@@ -33,6 +35,16 @@ std::vector<std::size_t> bomSortOrder(const std::vector<BomRow>& rows, int colum
 /// Sorts rows ascending by one column. Rows with equal keys keep their order, so sorting by the
 /// same column again changes nothing.
 void sortBomRows(std::vector<BomRow>& rows, int column, const QCollator& collator = bomCollator());
+
+/// Sorts rows as the parts list shows them after "View &BOM" (by the first column) and then a
+/// click on `column`: ties on `column` stay in the order of their designators.
+void sortBomRowsAsViewed(std::vector<BomRow>& rows, int column,
+                         const QCollator& collator = bomCollator());
+
+/// The first row, from the top, whose caption is `designator` ignoring letter case (model bytes),
+/// or nullopt.
+std::optional<std::size_t> rowOfDesignator(const std::vector<BomRow>& rows,
+                                           std::string_view designator);
 
 /// The date and time as the part-list text shows them: the locale's short date and its long time
 /// without the time zone, separated by a blank.

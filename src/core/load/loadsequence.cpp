@@ -108,4 +108,32 @@ LoadResult GlobFileOpen(Board& board, const QString& path, Interaction& ui, Load
     return result;
 }
 
+LoadResult readWiringAgain(Board& board, Interaction& ui, LoadContext& context,
+                           const WiringOptions& options) {
+    LoadResult result;
+    result.outcome = LoadOutcome::Cancelled;
+    if (!board.NeutralFileRead)
+        return result;
+    ui.setBusy(true);
+    const auto normalPointer = qScopeGuard([&ui] { ui.setBusy(false); });
+    ArchiveSettings archive = context.archive;
+    try {
+        twstream wiring = locate(board, "sym", ui, archive);
+        parseWIR(board, inputOf(wiring), ui, options);
+        result.outcome = LoadOutcome::Loaded;
+    } catch (const LoadAbort&) {
+        result.outcome = LoadOutcome::Stopped;
+    } catch (const Error& e) {
+        result.outcome = LoadOutcome::Failed;
+        result.error = e.message();
+    } catch (const std::bad_alloc&) {
+        result.outcome = LoadOutcome::Failed;
+        result.error = QStringLiteral("Not enough memory to load %1").arg(board.NeuContainerPath);
+    } catch (const std::exception& e) {
+        result.outcome = LoadOutcome::Failed;
+        result.error = QString::fromLocal8Bit(e.what());
+    }
+    return result;
+}
+
 } // namespace parvix

@@ -52,6 +52,14 @@ struct LoadResult {
 LoadResult GlobFileOpen(Board& board, const QString& path, Interaction& ui, LoadContext& context,
                         const LoadOptions& options = {});
 
+/// "Open *.&wir file": reads the wiring and graphics table of the loaded layout again, found as
+/// the load finds it (from NeuFileName and NeuContainerPath), in place of what the last reading
+/// put into the board. The rest of the load (components, bill of materials, display area) is not
+/// run again. Cancelled, doing nothing, while no neutral file was read; Stopped after the
+/// missing-table message; Failed with the error. Never throws for a bad table.
+LoadResult readWiringAgain(Board& board, Interaction& ui, LoadContext& context,
+                           const WiringOptions& options = {});
+
 /// The W1 warning shown when no wiring matched a copper layer.
 extern const QString kNoWiringWarning;
 

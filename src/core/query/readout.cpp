@@ -24,6 +24,9 @@ QString suffixed(const std::string& text, const char* suffix) {
 } // namespace
 
 Index partOf(const Board& board, Index pin) noexcept {
+    // Pin references of the program state may be kNone.
+    if (pin < 0 || static_cast<std::size_t>(pin) >= board.PinStore.size())
+        return kNone;
     const Index part = pinAt(board, pin).PartIndex;
     return part >= 0 && part < board.CompList.size() ? part : kNone;
 }

@@ -44,7 +44,8 @@ QString pinAndNet(const Board& board, Index pin);
 /// shown, its part number, part name and value, one line each, also when empty.
 QStringList infoLines(const Board& board, Index pin);
 
-/// The part of a pin (a CompList position), or kNone when it has none.
+/// The part of a pin (a CompList position), or kNone when it has none or `pin` names no pin of
+/// the board (kNone among them).
 Index partOf(const Board& board, Index pin) noexcept;
 
 /// A number in the general format with at most 7 significant digits.
