@@ -3,7 +3,8 @@
 // (also starting or ending off the board and off the window), wheel turns with and without Ctrl,
 // the keys of the key table, menu commands (opening good and broken layouts with scripted
 // answers, closing, new windows in every rotation, tile, cascade, zoom, redraw), the command bar,
-// the additional-layers panel and the parts-list window. After every event it checks what must
+// the board window's context menu, the additional-layers panel and the parts-list window with its
+// buttons. After every event it checks what must
 // always hold: the program is alive, every board window's surface has the size its zoom gives,
 // the program state refers into the loaded board (and to nothing after Close), and the status
 // panels show texts the program writes.
@@ -39,6 +40,7 @@
 #include <QHeaderView>
 #include <QListWidget>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -831,6 +833,39 @@ const std::vector<MonkeyAction>& monkeyActions() {
          [](M& m) {
              m.main.partsList().close();
              M::settle();
+         }},
+        {"parts list buttons", 2,
+         [](M& m) {
+             TForm4& list = m.main.partsList();
+             if (!list.isVisible())
+                 return;
+             QPushButton* buttons[] = {list.ShowComp1, list.RedrawButton, list.UnmarkAll,
+                                       list.SpeedButton1, list.SpeedButton2};
+             m.click(buttons[between(m.rng, 0, static_cast<int>(std::size(buttons)) - 1)]);
+         }},
+
+        // The board window's context menu: the pointer over the board first, then an entry (or
+        // one of a submenu's).
+        {"context menu entry", 3,
+         [](M& m) {
+             TMDIChild* w = m.main.activeBoardWindow();
+             if (!w)
+                 return;
+             m.mouse(QEvent::MouseMove, m.anyPoint(), Qt::NoButton, m.modifiers(0.0));
+             if (!m.main.boardWindows().contains(w))
+                 return;
+             std::vector<QAction*> entries;
+             const std::function<void(QMenu&)> collect = [&](QMenu& menu) {
+                 for (QAction* a : menu.actions())
+                     if (a->menu())
+                         collect(*a->menu());
+                     else if (!a->isSeparator())
+                         entries.push_back(a);
+             };
+             collect(w->infoPanel().PopupMenu1());
+             if (!entries.empty())
+                 m.trigger(entries[static_cast<std::size_t>(
+                     between(m.rng, 0, static_cast<int>(entries.size()) - 1))]);
          }},
     };
     return table;
