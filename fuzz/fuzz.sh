@@ -22,10 +22,17 @@ if [ "$target" = inputset ]; then
 fi
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$root/tests/lsan.supp}"
 
+# The hover target's inputs are cheap and set many coverage features: the fuzzer's own bookkeeping
+# of rare features (its entropic schedule) took half its time, five times the executions without.
+extra=()
+if [ "$target" = hover ]; then
+  extra=(-entropic=0)
+fi
+
 start=$(date +%s)
 status=0
 nice -n 15 "$bin" -print_final_stats=1 -timeout=30 -artifact_prefix="$root/fuzz/artifacts/$target-" \
-  "$@" "$work/new" "$corpus" >"$work/log" 2>&1 || status=$?
+  "${extra[@]}" "$@" "$work/new" "$corpus" >"$work/log" 2>&1 || status=$?
 seconds=$(($(date +%s) - start))
 "$bin" -merge=1 "$corpus" "$work/new" >"$work/merge.log" 2>&1 || true
 
