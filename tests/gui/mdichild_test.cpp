@@ -3,8 +3,10 @@
 #include "viewerfixture.h"
 
 #include "core/load/loadsequence.h"
+#include "core/render/viewgeometry.h"
 
 #include <QApplication>
+#include <QMdiSubWindow>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -151,6 +153,47 @@ TEST_F(BoardWindowAlone, ActivationHandsTheWindowToTheHostAndClearsTheCloseGuard
     EXPECT_EQ(host.activated[0], &w);
     EXPECT_FALSE(host.programState.CloseGuard);
     EXPECT_EQ(w.windowTitle(), "Layer 1     board_rte.txt");
+}
+
+} // namespace
+
+namespace {
+
+/// The surface size the window's scroll box gives now, as a fresh fit would make it.
+QSize fittedSurface(TMDIChild& w) {
+    TPcb pcb = w.Pcb;
+    FitScale(pcb, w.boxSize());
+    return SurfaceSize(pcb, w.boxSize());
+}
+
+// The scroll box's size is what the surface is fitted to, and it changes through the window's
+// layout, which may apply a new size only after the window's own resize event (a zoom to 100 %
+// changes the scroll bars' policy, which asks the layout to run again; a resize before it has run
+// leaves the box as it was). However the box comes to its size, the surface follows it.
+TEST_F(Viewer, TheSurfaceFollowsTheScrollBoxThroughResizesBeforeTheLayoutRuns) {
+    load();
+    TMDIChild* w = active();
+    auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+    ASSERT_NE(sub, nullptr);
+    sub->showNormal();
+    sub->resize(500, 400);
+    QCoreApplication::processEvents();
+    for (const QSize next : {QSize(300, 200), QSize(700, 520), QSize(120, 90), QSize(640, 480)}) {
+        bar().ZoomSpinEdit->setValue(200);
+        QCoreApplication::processEvents();
+        bar().ZoomSpinEdit->setValue(100); // scroll bars off: the layout is to run again
+        sub->resize(next);                 // before it has run
+        QCoreApplication::processEvents();
+        EXPECT_EQ(w->Pcb1->size(), fittedSurface(*w)) << "resized to " << next.width() << "x"
+                                                      << next.height();
+    }
+    // Minimised, resized meanwhile and shown again.
+    sub->showMinimized();
+    sub->resize(350, 260);
+    QCoreApplication::processEvents();
+    sub->showNormal();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->Pcb1->size(), fittedSurface(*w));
 }
 
 } // namespace
