@@ -17,13 +17,8 @@ struct GeneratedBigBoard {
     QStringList files;
     qint64 bytes = 0;
     GeneratedBigBoard() {
-        parvix::gen::Options o;
+        parvix::gen::Options o = parvix::gen::bigBoard();
         o.seed = 11;
-        o.layers = 20;
-        o.parts = 30000;
-        o.pins = 120000;
-        o.vias = 60000;
-        o.lines = 1500000;
         o.naming = parvix::gen::Naming::RteTxt;
         parvix::gen::writeFolder(o, dir.path().toStdString());
         for (const QString& name : QDir(dir.path()).entryList(QDir::Files)) {

@@ -31,6 +31,18 @@ struct Options {
     bool bom = true;            ///< also write "<base>.BOM"
 };
 
+/// The big board the benchmarks and the memory tool load: 20 copper layers, 30,000 parts, 120,000
+/// pins, 60,000 vias and 1,500,000 etch elements (about 210 MB of tables).
+inline Options bigBoard() {
+    Options o;
+    o.layers = 20;
+    o.parts = 30000;
+    o.pins = 120000;
+    o.vias = 60000;
+    o.lines = 1500000;
+    return o;
+}
+
 /// One generated table: its file or member name and its bytes.
 struct File {
     std::string name;

@@ -117,12 +117,7 @@ int main(int argc, char** argv) {
 
     QTemporaryDir dir;
     if (path.isEmpty()) {
-        gen::Options o;
-        o.layers = 20;
-        o.parts = 30000;
-        o.pins = 120000;
-        o.vias = 60000;
-        o.lines = 1500000;
+        const gen::Options o = gen::bigBoard();
         std::printf("writing the big board (%d layers, %d parts, %d pins, %d vias, %lld lines)\n",
                     o.layers, o.parts, o.pins, o.vias, static_cast<long long>(o.lines));
         std::fflush(stdout);

@@ -172,6 +172,14 @@ public:
     MainActions& acts() { return main.actions(); }
     QWidget* window() { return &main; }
 
+    /// A line of the shown additional-layers panel at random, or null.
+    QListWidgetItem* anyLayerItem() {
+        LayerPanel& p = main.layerPanel();
+        if (!p.isVisible() || p.LayerCLBox->count() == 0)
+            return nullptr;
+        return p.LayerCLBox->item(between(rng, 0, p.LayerCLBox->count() - 1));
+    }
+
     /// A board window at random, or null.
     TMDIChild* anyBoardWindow() {
         const QList<TMDIChild*> all = main.boardWindows();
@@ -757,21 +765,18 @@ const std::vector<MonkeyAction>& monkeyActions() {
         {"layers menu", 1, [](M& m) { m.trigger(m.acts().Layers1); }},
         {"layer panel tick", 3,
          [](M& m) {
-             LayerPanel& p = m.main.layerPanel();
-             if (!p.isVisible() || p.LayerCLBox->count() == 0)
+             QListWidgetItem* item = m.anyLayerItem();
+             if (!item)
                  return;
-             QListWidgetItem* item =
-                 p.LayerCLBox->item(between(m.rng, 0, p.LayerCLBox->count() - 1));
              item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
              M::settle();
          }},
         {"layer panel select", 2,
          [](M& m) {
-             LayerPanel& p = m.main.layerPanel();
-             if (!p.isVisible() || p.LayerCLBox->count() == 0)
+             QListWidgetItem* item = m.anyLayerItem();
+             if (!item)
                  return;
-             QListWidgetItem* item =
-                 p.LayerCLBox->item(between(m.rng, 0, p.LayerCLBox->count() - 1));
+             LayerPanel& p = m.main.layerPanel();
              const QPoint at = p.LayerCLBox->visualItemRect(item).center();
              if (chance(m.rng, 0.1)) { // the colour dialog: the monkey closes it
                  m.doubleClick(p.LayerCLBox->viewport(), at);
