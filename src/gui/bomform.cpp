@@ -12,6 +12,8 @@
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelection>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
 #include <QStatusBar>
@@ -120,9 +122,25 @@ void TForm4::ListView1ColumnClick(int column) {
     }
     mRows = std::move(sorted);
     showRows();
-    for (std::size_t i = 0; i < mRows.size(); ++i)
-        if (sortedSelection[i])
-            ListView1->topLevelItem(static_cast<int>(i))->setSelected(true);
+    // One selection of runs of rows: selecting row by row redoes the selection and the status
+    // for every row, which takes seconds on a few thousand.
+    QItemSelection selection;
+    for (std::size_t i = 0; i < mRows.size();) {
+        if (!sortedSelection[i]) {
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        while (end < mRows.size() && sortedSelection[end])
+            ++end;
+        const QAbstractItemModel* model = ListView1->model();
+        selection.select(model->index(static_cast<int>(i), 0),
+                         model->index(static_cast<int>(end) - 1, 0));
+        i = end;
+    }
+    if (!selection.isEmpty())
+        ListView1->selectionModel()->select(
+            selection, QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
 
 void TForm4::viewBom() {
