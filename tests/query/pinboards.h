@@ -4,6 +4,7 @@
 
 #include "core/model/board.h"
 #include "core/render/viewgeometry.h"
+#include "render/renderfixture.h"
 
 #include <QPoint>
 #include <QSize>
@@ -16,15 +17,7 @@ namespace parvix::test {
 /// Adds a pin of net `net` on layers first..last; returns its PinStore position.
 inline Index addPinAt(Board& b, Index net, const std::string& name, float x, float y, int first = 1,
                       int last = 1, Index part = kNone) {
-    TPinPoint p;
-    p.Net = net;
-    p.PinName = name;
-    p.X = x;
-    p.Y = y;
-    p.FirstLayer = first;
-    p.LastLayer = last;
-    p.PartIndex = part;
-    return b.addPin(p);
+    return b.addPin(pinAt(net, x, y, first, last, name, part));
 }
 
 /// A part with these texts.
