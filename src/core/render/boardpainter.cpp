@@ -12,8 +12,12 @@
 #include <QPolygon>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <exception>
+#include <future>
 #include <numbers>
+#include <system_error>
 
 namespace parvix {
 
@@ -38,6 +42,34 @@ double rayAngle(const QRectF& box, QPoint p) {
     return std::atan2(-(p.y() - c.y()), p.x() - c.x()) * 180.0 / std::numbers::pi;
 }
 
+/// The arc from the ray through `from` counter-clockwise to the ray through `to` on the ellipse
+/// of `box`.
+/// The degrees counter-clockwise from the ray through `from` to the ray through `to`, above 0
+/// and at most 360.
+double arcSweep(const QRectF& box, QPoint from, QPoint to) {
+    double sweep = rayAngle(box, to) - rayAngle(box, from);
+    while (sweep <= 0.0)
+        sweep += 360.0; // equal rays give the full ellipse
+    return sweep;
+}
+
+void addArc(QPainterPath& path, const QRectF& box, QPoint from, QPoint to) {
+    const double start = rayAngle(box, from);
+    const double sweep = arcSweep(box, from, to);
+    // Paths are sampled at pixel centres; shifted by half a pixel the arc covers the same
+    // pixels as the ellipse of the same box.
+    const QRectF onCentres = box.translated(0.5, 0.5);
+    path.arcMoveTo(onCentres, start);
+    path.arcTo(onCentres, start, sweep);
+}
+
+/// The pen of a style: one-pixel lines leave out their end pixel (flat ends); wide ones end
+/// round.
+QPen penOf(const QColor& color, int width, bool dotted) {
+    return QPen(color, width, dotted ? Qt::DotLine : Qt::SolidLine,
+                width > 1 ? Qt::RoundCap : Qt::FlatCap, Qt::RoundJoin);
+}
+
 void widen(QPoint& lo, QPoint& hi, QPoint p) {
     lo.setX(std::min(lo.x(), p.x()));
     lo.setY(std::min(lo.y(), p.y()));
@@ -53,6 +85,11 @@ inline void prefetch(const void* p) noexcept {
     (void)p;
 #endif
 }
+
+// The kinds of figure kept as stamps.
+constexpr std::uint8_t kStampArc = 1;
+constexpr std::uint8_t kStampEllipse = 2;
+constexpr std::uint8_t kStampFilledEllipse = 3;
 
 /// The image pixel of a 0x00BBGGRR colour.
 QRgb pixelOf(TColor c) noexcept {
@@ -107,6 +144,57 @@ QFont componentFont(int size, int dpi) {
     // same size measures the same on every kind of target.
     font.setPixelSize(std::max(1, roundHalfEven(static_cast<double>(size) * dpi / 72.0)));
     return font;
+}
+
+QString componentText(const Board& board, Index index, bool valuesTicked) {
+    const TComPoint& comp = board.CompList[index];
+    if (valuesTicked && !comp.Value.empty())
+        return toQString(ShortValueText(comp.Value));
+    return toQString(board.CompList.name(index));
+}
+
+void fitComponentTexts(const Board& board, const TPcb& pcb, bool valuesTicked, int dpi,
+                       const Index* order, std::size_t count, std::int8_t* sizes) {
+    const PixelMap map(pcb);
+    // Metrics need a device of the resolution only; an image of one pixel is one on any thread.
+    QImage probe(1, 1, QImage::Format_RGB32);
+    probe.setDotsPerMeterX(qRound(dpi / 0.0254));
+    probe.setDotsPerMeterY(qRound(dpi / 0.0254));
+    std::array<std::optional<QFontMetrics>, 21> metrics;
+    for (std::size_t k = 0; k < count; ++k) {
+        sizes[k] = -1;
+        const Index index = order[k];
+        if (index < 0 || index >= board.CompList.size())
+            continue;
+        const TComPoint& comp = board.CompList[index];
+        const bool onItsSide = (comp.Side == 1 && pcb.Layer == 1) ||
+                               (comp.Side > 1 && pcb.Layer == board.LayerCount);
+        if (!onItsSide || comp.Outline == kNone)
+            continue;
+        // The box DrawComponent finds: the end points of the lines, the corners of the arcs.
+        QPoint lo(999999999, 999999999);
+        QPoint hi(-999999999, -999999999);
+        for (const TLinePoint& e : board.lines(comp.Outline)) {
+            if (e.Kind == 1) {
+                widen(lo, hi, map(e.CenterX - e.Radius, e.CenterY - e.Radius));
+                widen(lo, hi, map(e.CenterX + e.Radius, e.CenterY + e.Radius));
+            } else {
+                widen(lo, hi, map(e.X1, e.Y1));
+                widen(lo, hi, map(e.X2, e.Y2));
+            }
+        }
+        if (!(lo.x() < hi.x() && lo.y() < hi.y()))
+            continue;
+        const QString text = componentText(board, index, valuesTicked);
+        const int boxW = hi.x() - lo.x();
+        const int boxH = hi.y() - lo.y();
+        sizes[k] = static_cast<std::int8_t>(fitFontSize(boxW < boxH ? boxH : boxW, [&](int size) {
+            auto& m = metrics.at(static_cast<std::size_t>(size));
+            if (!m)
+                m.emplace(componentFont(size, dpi), &probe);
+            return m->horizontalAdvance(text);
+        }));
+    }
 }
 
 int fitFontSize(int span, const std::function<int(int size)>& widthAt) {
@@ -168,10 +256,7 @@ void BoardPainter::applyPen() {
         mPenApplied->Width == mStyle.Width && mPenApplied->Dotted == mStyle.Dotted &&
         mPenApplied->NotXor == mStyle.NotXor)
         return;
-    // One-pixel lines leave out their end pixel (flat ends); wide ones end round.
-    QPen pen(qColorOf(mStyle.PenColor), mStyle.Width, mStyle.Dotted ? Qt::DotLine : Qt::SolidLine,
-             mStyle.Width > 1 ? Qt::RoundCap : Qt::FlatCap, Qt::RoundJoin);
-    mPainter.setPen(pen);
+    mPainter.setPen(penOf(qColorOf(mStyle.PenColor), mStyle.Width, mStyle.Dotted));
     if (!mPenApplied || mPenApplied->NotXor != mStyle.NotXor)
         mPainter.setCompositionMode(mStyle.NotXor ? QPainter::RasterOp_NotSourceXorDestination
                                                   : QPainter::CompositionMode_SourceOver);
@@ -234,20 +319,37 @@ BoardPainter::PixelPair BoardPainter::DrawArc(const TLinePoint& e, int style,
     // unmirrored view, or a counter-clockwise one on a mirrored view, starts at its end point.
     if ((e.Clockwise != 0) != mMap.mirrored())
         std::swap(from, to);
-    if (const auto box = figureBox(c1, c2)) {
-        const double start = rayAngle(*box, from);
-        double sweep = rayAngle(*box, to) - start;
-        while (sweep <= 0.0)
-            sweep += 360.0; // equal rays give the full ellipse
-        // Paths are sampled at pixel centres; shifted by half a pixel the arc covers the same
-        // pixels as the ellipse of the same box.
-        const QRectF onCentres = box->translated(0.5, 0.5);
-        mArcPath.clear(); // keeps its memory for the next arc
-        mArcPath.arcMoveTo(onCentres, start);
-        mArcPath.arcTo(onCentres, start, sweep);
-        applyPen();
-        mPainter.strokePath(mArcPath, mPainter.pen());
+    const auto box = figureBox(c1, c2);
+    if (!box)
+        return {c1, c2};
+    // A closed arc is not stamped: whether its end meets its start exactly, which decides the
+    // painter's last pixel, depends on the rounding of where it lies.
+    if (stampsAllowed() && arcSweep(*box, from, to) < 359.0) {
+        const QPoint corner(static_cast<int>(box->x()), static_cast<int>(box->y()));
+        ShapeStamps::Key key;
+        key.Kind = kStampArc;
+        key.PenWidth = static_cast<std::uint16_t>(std::min(mStyle.Width, 0xFFFF));
+        key.Width = static_cast<int>(box->width()) + 1;
+        key.Height = static_cast<int>(box->height()) + 1;
+        key.Ax = from.x() - corner.x();
+        key.Ay = from.y() - corner.y();
+        key.Bx = to.x() - corner.x();
+        key.By = to.y() - corner.y();
+        const int penWidth = mStyle.Width;
+        const auto draw = [&](QPainter& painter, QPoint at, QColor penColor, QColor) {
+            const QPoint shift = at - corner;
+            const QRectF moved = box->translated(shift);
+            QPainterPath path;
+            addArc(path, moved, from + shift, to + shift);
+            painter.strokePath(path, penOf(penColor, penWidth, false));
+        };
+        if (stamp(key, corner, draw))
+            return {c1, c2};
     }
+    mArcPath.clear(); // keeps its memory for the next arc
+    addArc(mArcPath, *box, from, to);
+    applyPen();
+    mPainter.strokePath(mArcPath, mPainter.pen());
     return {c1, c2};
 }
 
@@ -359,7 +461,6 @@ void BoardPainter::DrawPad(const TPinPoint& pin, int style) {
         const float cx = pin.X - pin.PadOffsetX;
         const float cy = pin.Y - pin.PadOffsetY;
         const float h = pin.PadWidth / 2;
-        applyPenAndBrush();
         drawEllipseBetween(mMap(cx - h, cy - h), mMap(cx + h, cy + h));
     } else if (pin.PadShape == "RECTANGLE") {
         std::int32_t angle = 0;
@@ -477,13 +578,47 @@ void BoardPainter::DrawViaCircle(const TViaPoint& via, int style, int layer) {
         return;
     const float r = stack.Diameters[static_cast<std::size_t>(layer - 1)] / 2;
     SetDrawStyle(style, 0);
-    applyPenAndBrush();
     drawEllipseBetween(mMap(via.X - r, via.Y - r), mMap(via.X + r, via.Y + r));
 }
 
 void BoardPainter::drawEllipseBetween(QPoint a, QPoint b) {
-    if (const auto box = figureBox(a, b))
-        mPainter.drawEllipse(*box);
+    const auto box = figureBox(a, b);
+    if (!box)
+        return;
+    // A hatched brush lines up with the image, not with the figure: it cannot be stamped.
+    if (stampsAllowed() && mStyle.Brush != BrushKind::Hatch) {
+        const QPoint corner(static_cast<int>(box->x()), static_cast<int>(box->y()));
+        ShapeStamps::Key key;
+        key.Kind = mStyle.Brush == BrushKind::Solid ? kStampFilledEllipse : kStampEllipse;
+        key.PenWidth = static_cast<std::uint16_t>(std::min(mStyle.Width, 0xFFFF));
+        key.Width = static_cast<int>(box->width()) + 1;
+        key.Height = static_cast<int>(box->height()) + 1;
+        const int penWidth = mStyle.Width;
+        const bool filled = mStyle.Brush == BrushKind::Solid;
+        const auto draw = [&](QPainter& painter, QPoint at, QColor penColor, QColor brushColor) {
+            painter.setPen(penOf(penColor, penWidth, false));
+            painter.setBrush(filled ? QBrush(brushColor, Qt::SolidPattern) : QBrush(Qt::NoBrush));
+            painter.drawEllipse(box->translated(at - corner));
+        };
+        if (stamp(key, corner, draw))
+            return;
+    }
+    applyPenAndBrush();
+    mPainter.drawEllipse(*box);
+}
+
+bool BoardPainter::stampsAllowed() const noexcept {
+    // One-pixel pens only: the painter steps thin outlines and fills ellipses on whole pixels,
+    // wherever they lie, while wide outlines go through shapes of fractional coordinates whose
+    // rounding can differ by a pixel from one place to another.
+    return mWriteDirect && mStyle.Width == 1 && !mStyle.Dotted && !mStyle.NotXor;
+}
+
+bool BoardPainter::stamp(const ShapeStamps::Key& key, QPoint corner,
+                         const ShapeStamps::DrawFigure& draw) {
+    return mStamps.write(key, mStyle.Width / 2 + 2, corner, draw, mSurfacePixels, mSurfaceStride,
+                         mSurfaceWidth, mSurfaceHeight, pixelOf(mStyle.PenColor),
+                         pixelOf(mStyle.BrushColor));
 }
 
 void BoardPainter::DrawBoardFrame(int style) {
@@ -561,30 +696,30 @@ void BoardPainter::DrawComponent(Index index, int style) {
         return;
     const QPoint centre(lo.x() + (hi.x() - lo.x()) / 2, lo.y() + (hi.y() - lo.y()) / 2);
 
-    QString text = toQString(mBoard.CompList.name(index));
     TColor color = mStyle.PenColor;
-    if (mOptions.ValuesTicked) {
-        if (!comp.Value.empty()) {
-            text = toQString(ShortValueText(comp.Value));
-            color = valueColor(comp.PartName, color);
-        } else {
-            color = 0x808080;
-        }
-    }
+    if (mOptions.ValuesTicked)
+        color = comp.Value.empty() ? 0x808080 : valueColor(comp.PartName, color);
     mStyle.PenColor = color;
 
+    const int fitted =
+        static_cast<std::size_t>(index) < mTextSizes.size() ? mTextSizes[index] : -1;
+    // No text to draw is known before making it.
+    if (fitted >= 0 && fitted <= 1)
+        return;
     mPainter.save();
     mPainter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     mPainter.setPen(QPen(qColorOf(color)));
-    drawText(text, centre, lo, hi);
+    drawText(componentText(mBoard, index, mOptions.ValuesTicked), centre, lo, hi, fitted);
     mPainter.restore();
 }
 
-void BoardPainter::drawText(const QString& text, QPoint centre, QPoint lo, QPoint hi) {
+void BoardPainter::drawText(const QString& text, QPoint centre, QPoint lo, QPoint hi,
+                            int size) {
     const int boxW = hi.x() - lo.x();
     const int boxH = hi.y() - lo.y();
     const bool upward = boxW < boxH;
-    const int size = fitFontSize(upward ? boxH : boxW, [&](int s) { return textWidth(text, s); });
+    if (size < 0)
+        size = fitFontSize(upward ? boxH : boxW, [&](int s) { return textWidth(text, s); });
     if (size <= 1)
         return;
     const QFontMetrics& fm = metricsAt(size);
@@ -607,6 +742,65 @@ void BoardPainter::drawText(const QString& text, QPoint centre, QPoint lo, QPoin
 
 // --- the full picture ---
 
+namespace {
+
+// Components per share of the text fitting; with fewer than two shares it stays on one thread.
+constexpr std::size_t kTextFitShare = 512;
+
+} // namespace
+
+struct BoardPainter::TextFits {
+    std::vector<Index> Order;        ///< the components in drawing order
+    std::vector<std::int8_t> Sizes;  ///< by position in Order
+    std::atomic<std::size_t> Next{0}; ///< the next share to take
+    std::future<void> Helper;
+
+    /// Fits shares until none is left.
+    void takeShares(const Board& board, const TPcb& pcb, bool valuesTicked, int dpi) {
+        for (;;) {
+            const std::size_t first = Next.fetch_add(kTextFitShare);
+            if (first >= Order.size())
+                return;
+            const std::size_t count = std::min(kTextFitShare, Order.size() - first);
+            fitComponentTexts(board, pcb, valuesTicked, dpi, Order.data() + first, count,
+                              Sizes.data() + first);
+        }
+    }
+};
+
+void BoardPainter::fitComponentTextsAhead() {
+    // Measuring each text at one size after another is most of the cost of the designators, and
+    // independent of the picture: a second thread fits them while this one draws the copper.
+    // Only for the window's image, whose resolution is the fonts' as this thread measures them.
+    if (mPcb.ShowDesig != 1 || !mSurfacePixels || static_cast<std::size_t>(mBoard.CompList.size()) < 2 * kTextFitShare ||
+        mPainter.device()->logicalDpiY() != mFontDpi)
+        return;
+    auto fits = std::make_unique<TextFits>();
+    fits->Order = mBoard.CompList.order();
+    fits->Sizes.assign(fits->Order.size(), -1);
+    try {
+        fits->Helper = std::async(std::launch::async, [f = fits.get(), this] {
+            f->takeShares(mBoard, mPcb, mOptions.ValuesTicked, mFontDpi);
+        });
+    } catch (const std::system_error&) {
+        return; // no thread to be had: every text is fitted as it is drawn
+    }
+    mTextFits = std::move(fits);
+}
+
+const std::vector<std::int8_t>& BoardPainter::fittedTexts() {
+    mTextSizes.clear();
+    if (!mTextFits)
+        return mTextSizes;
+    TextFits& fits = *mTextFits;
+    fits.takeShares(mBoard, mPcb, mOptions.ValuesTicked, mFontDpi);
+    fits.Helper.get();
+    mTextSizes.assign(static_cast<std::size_t>(mBoard.CompList.size()), -1);
+    for (std::size_t k = 0; k < fits.Order.size(); ++k)
+        mTextSizes[static_cast<std::size_t>(fits.Order[k])] = fits.Sizes[k];
+    return mTextSizes;
+}
+
 bool BoardPainter::redraw() {
     ClearSurface();
     if (mOptions.FoundPart)
@@ -614,6 +808,7 @@ bool BoardPainter::redraw() {
     if (mBoard.BoardOutline.empty())
         return false;
 
+    fitComponentTextsAhead();
     DrawBoardFrame(kStyleBoardFrame);
     mWriteDirect = mSurfacePixels != nullptr;
     DrawLayerLines(mBoard.FreeLines, kStyleEtch, -1);
@@ -679,8 +874,10 @@ bool BoardPainter::redraw() {
         mWriteDirect = mSurfacePixels != nullptr;
     }
 
-    for (Index i : mBoard.CompList.order())
+    fittedTexts();
+    for (Index i : mTextFits ? mTextFits->Order : mBoard.CompList.order())
         DrawComponent(i, kStyleComponent);
+    mTextSizes.clear();
     mWriteDirect = false;
     return true;
 }

@@ -10,6 +10,7 @@
 /// including, the larger one, wide pens have round ends.
 
 #include "drawstyle.h"
+#include "shapestamps.h"
 #include "viewgeometry.h"
 
 #include "core/model/board.h"
@@ -148,8 +149,20 @@ private:
     /// Writes a pin's plus sign (cross false) or a via's cross, the painter's two one-pixel
     /// lines; false, writing nothing, when they must go through the painter.
     bool writeMark(QPoint p, bool cross) noexcept;
+    /// The ellipse of the box between two pixel corners with the current pen and brush.
     void drawEllipseBetween(QPoint a, QPoint b);
-    void drawText(const QString& text, QPoint centre, QPoint boxMin, QPoint boxMax);
+    /// True when the current figure may be written from a stamp: during the full redraw, solid
+    /// pens in copy mode.
+    bool stampsAllowed() const noexcept;
+    /// Writes a figure from its stamp in the current pen and brush colours; false when the
+    /// caller must draw it.
+    bool stamp(const ShapeStamps::Key& key, QPoint corner, const ShapeStamps::DrawFigure& draw);
+    /// `size`: the text's font size when already fitted, else -1.
+    void drawText(const QString& text, QPoint centre, QPoint boxMin, QPoint boxMax, int size);
+    /// Fits the texts of the components, in drawing order, on this thread and a second one.
+    void fitComponentTextsAhead();
+    /// Waits for the fitting and returns the sizes by CompList index (-1: not fitted).
+    const std::vector<std::int8_t>& fittedTexts();
     int textWidth(const QString& text, int size);
     /// The component font and its metrics at a size, made once per painter.
     const QFont& fontAt(int size);
@@ -179,6 +192,14 @@ private:
     int mSurfaceHeight = 0;
     /// Set during the full redraw (but not the held net's highlight): see writesDirectly().
     bool mWriteDirect = false;
+    /// The arcs and ellipses of this redraw, by shape.
+    ShapeStamps mStamps;
+
+    /// The component texts' sizes being fitted beside the drawing (see fitComponentTextsAhead).
+    struct TextFits;
+    std::unique_ptr<TextFits> mTextFits;
+    /// The text sizes by CompList index while the components are drawn; empty: fit each text.
+    std::vector<std::int8_t> mTextSizes;
 
     /// The records of a run of nets' lists of one kind (pins or vias), in list order.
     struct ListWalk {
@@ -200,6 +221,17 @@ private:
 /// The component text font at size `size` (1..19, in points at `dpi`): "Arial", as a pixel size
 /// so that images, PDF and SVG pages show the same picture.
 QFont componentFont(int size, int dpi);
+
+/// The text a component shows: its designator, or with values ticked its short value when it has
+/// one.
+QString componentText(const Board& board, Index index, bool valuesTicked);
+
+/// The font sizes DrawComponent gives the texts of the components order[0 .. count), in that
+/// order, on the view `pcb` with the component font at `dpi`: 0 or 1 for no text, -1 for a
+/// component it does not draw on this view or without a box. Measures with fonts of its own, so
+/// that threads may each fit a share of the components.
+void fitComponentTexts(const Board& board, const TPcb& pcb, bool valuesTicked, int dpi,
+                       const Index* order, std::size_t count, std::int8_t* sizes);
 
 /// The largest font size 1..19 whose text stays narrower than `span` pixels, found by growing
 /// from 1 while the width is below the span (at most to 20) and stepping back once; 0 when even
