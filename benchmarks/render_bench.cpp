@@ -32,7 +32,8 @@ const parvix::Board& scatteredBoard() {
 }
 
 /// args: layer (0 = the bottom layer), zoom percent, designators shown (0/1), etch scattered
-/// over the store instead of grouped by net (0/1).
+/// over the store instead of grouped by net (0/1), text widths forgotten before each redraw, as
+/// for the first one (0/1).
 void BM_Redraw(benchmark::State& state) {
     const parvix::Board& board = state.range(3) ? scatteredBoard() : bigBoard();
     parvix::TPcb pcb;
@@ -44,7 +45,13 @@ void BM_Redraw(benchmark::State& state) {
         return;
     const QSize size = surface.size();
     const parvix::DrawOptions options;
+    const bool firstRedraw = state.range(4) != 0;
     for (auto _ : state) {
+        if (firstRedraw) {
+            state.PauseTiming();
+            parvix::forgetComponentTextWidths();
+            state.ResumeTiming();
+        }
         QPainter painter(&surface);
         parvix::BoardPainter(painter, board, pcb, options).redraw();
         painter.end();
@@ -56,13 +63,14 @@ void BM_Redraw(benchmark::State& state) {
 }
 
 BENCHMARK(BM_Redraw)
-    ->ArgNames({"layer", "zoom", "desig", "scattered"})
-    ->Args({1, 100, 0, 0})
-    ->Args({0, 100, 0, 0})
-    ->Args({1, 600, 0, 0})
-    ->Args({0, 600, 0, 0})
-    ->Args({1, 100, 1, 0})
-    ->Args({1, 100, 0, 1})
+    ->ArgNames({"layer", "zoom", "desig", "scattered", "first"})
+    ->Args({1, 100, 0, 0, 0})
+    ->Args({0, 100, 0, 0, 0})
+    ->Args({1, 600, 0, 0, 0})
+    ->Args({0, 600, 0, 0, 0})
+    ->Args({1, 100, 1, 0, 0})
+    ->Args({1, 100, 1, 0, 1})
+    ->Args({1, 100, 0, 1, 0})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

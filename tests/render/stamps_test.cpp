@@ -236,4 +236,18 @@ TEST(ComponentTexts, FittedAheadAsEachIsFittedWhenDrawn) {
             }
             EXPECT_GT(drawnText, 100);
         }
+
+    // Kept widths belong to their resolution: a printer's fit is not the window's.
+    TPcb pcb = viewOf(1);
+    pcb.Zoom = 2.5f;
+    fitView(pcb, b, QSize(400, 300));
+    const std::vector<Index> order = b.CompList.order();
+    for (const int dpi : {96, 300, 96}) {
+        std::vector<std::int8_t> sizes(order.size());
+        fitComponentTexts(b, pcb, false, dpi, order.data(), order.size(), sizes.data());
+        std::vector<std::int8_t> fresh(order.size());
+        forgetComponentTextWidths();
+        fitComponentTexts(b, pcb, false, dpi, order.data(), order.size(), fresh.data());
+        EXPECT_EQ(sizes, fresh) << dpi;
+    }
 }

@@ -17,6 +17,8 @@
 #include <exception>
 #include <future>
 #include <numbers>
+#include <shared_mutex>
+#include <unordered_map>
 #include <system_error>
 
 namespace parvix {
@@ -146,6 +148,75 @@ QFont componentFont(int size, int dpi) {
     return font;
 }
 
+namespace {
+
+/// The widths of component texts at each font size, kept for every later redraw: measuring a
+/// text means shaping it, and a board's redraws fit the same designators and values again and
+/// again. A text's width at a size and resolution never changes. Shared by all threads.
+class TextWidths {
+public:
+    /// Width by font size 0..20; -1 where not measured yet.
+    using Row = std::array<std::int32_t, 21>;
+
+    static TextWidths& shared() {
+        static TextWidths widths;
+        return widths;
+    }
+
+    /// The rows of the texts, in their order.
+    std::vector<Row> find(int dpi, const std::vector<QString>& texts) const {
+        Row none;
+        none.fill(-1);
+        std::vector<Row> rows(texts.size(), none);
+        std::shared_lock lock(mMutex);
+        for (std::size_t t = 0; t < texts.size(); ++t) {
+            const auto found = mRows.find(Key{dpi, texts[t]});
+            if (found != mRows.end())
+                rows[t] = found->second;
+        }
+        return rows;
+    }
+
+    void forget() {
+        std::unique_lock lock(mMutex);
+        mRows.clear();
+    }
+
+    /// Keeps the rows of the texts numbered in `which`.
+    void keep(int dpi, const std::vector<QString>& texts, const std::vector<Row>& rows,
+              const std::vector<std::size_t>& which) {
+        std::unique_lock lock(mMutex);
+        // A bound on the memory: boards hold tens of thousands of texts, not millions.
+        if (mRows.size() + which.size() > kMaxRows)
+            mRows.clear();
+        for (const std::size_t t : which)
+            mRows[Key{dpi, texts[t]}] = rows[t];
+    }
+
+private:
+    static constexpr std::size_t kMaxRows = 500000;
+    struct Key {
+        int Dpi;
+        QString Text;
+        friend bool operator==(const Key&, const Key&) = default;
+    };
+    struct KeyHash {
+        // Not noexcept: the table then keeps each entry's hash instead of hashing its text
+        // again at every step along a bucket.
+        std::size_t operator()(const Key& k) const {
+            return qHash(k.Text, static_cast<std::size_t>(k.Dpi));
+        }
+    };
+    mutable std::shared_mutex mMutex;
+    std::unordered_map<Key, Row, KeyHash> mRows;
+};
+
+} // namespace
+
+void forgetComponentTextWidths() {
+    TextWidths::shared().forget();
+}
+
 QString componentText(const Board& board, Index index, bool valuesTicked) {
     const TComPoint& comp = board.CompList[index];
     if (valuesTicked && !comp.Value.empty())
@@ -156,11 +227,10 @@ QString componentText(const Board& board, Index index, bool valuesTicked) {
 void fitComponentTexts(const Board& board, const TPcb& pcb, bool valuesTicked, int dpi,
                        const Index* order, std::size_t count, std::int8_t* sizes) {
     const PixelMap map(pcb);
-    // Metrics need a device of the resolution only; an image of one pixel is one on any thread.
-    QImage probe(1, 1, QImage::Format_RGB32);
-    probe.setDotsPerMeterX(qRound(dpi / 0.0254));
-    probe.setDotsPerMeterY(qRound(dpi / 0.0254));
-    std::array<std::optional<QFontMetrics>, 21> metrics;
+    // The texts and spans first, so that the kept widths are looked up and kept all at once.
+    std::vector<QString> texts;
+    std::vector<int> spans;
+    std::vector<std::size_t> at;
     for (std::size_t k = 0; k < count; ++k) {
         sizes[k] = -1;
         const Index index = order[k];
@@ -185,16 +255,37 @@ void fitComponentTexts(const Board& board, const TPcb& pcb, bool valuesTicked, i
         }
         if (!(lo.x() < hi.x() && lo.y() < hi.y()))
             continue;
-        const QString text = componentText(board, index, valuesTicked);
-        const int boxW = hi.x() - lo.x();
-        const int boxH = hi.y() - lo.y();
-        sizes[k] = static_cast<std::int8_t>(fitFontSize(boxW < boxH ? boxH : boxW, [&](int size) {
-            auto& m = metrics.at(static_cast<std::size_t>(size));
-            if (!m)
-                m.emplace(componentFont(size, dpi), &probe);
-            return m->horizontalAdvance(text);
-        }));
+        texts.push_back(componentText(board, index, valuesTicked));
+        spans.push_back(std::max(hi.x() - lo.x(), hi.y() - lo.y())); // along the text
+        at.push_back(k);
     }
+
+    TextWidths& memo = TextWidths::shared();
+    std::vector<TextWidths::Row> widths = memo.find(dpi, texts);
+    std::vector<std::size_t> measured;
+    // Metrics need a device of the resolution only; an image of one pixel is one on any thread.
+    QImage probe(1, 1, QImage::Format_RGB32);
+    probe.setDotsPerMeterX(qRound(dpi / 0.0254));
+    probe.setDotsPerMeterY(qRound(dpi / 0.0254));
+    std::array<std::optional<QFontMetrics>, 21> metrics;
+    for (std::size_t t = 0; t < texts.size(); ++t) {
+        bool measuredHere = false;
+        sizes[at[t]] = static_cast<std::int8_t>(fitFontSize(spans[t], [&](int size) {
+            auto& known = widths[t].at(static_cast<std::size_t>(size));
+            if (known < 0) {
+                auto& m = metrics.at(static_cast<std::size_t>(size));
+                if (!m)
+                    m.emplace(componentFont(size, dpi), &probe);
+                known = m->horizontalAdvance(texts[t]);
+                measuredHere = true;
+            }
+            return known;
+        }));
+        if (measuredHere)
+            measured.push_back(t);
+    }
+    if (!measured.empty())
+        memo.keep(dpi, texts, widths, measured);
 }
 
 int fitFontSize(int span, const std::function<int(int size)>& widthAt) {

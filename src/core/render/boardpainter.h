@@ -229,9 +229,13 @@ QString componentText(const Board& board, Index index, bool valuesTicked);
 /// The font sizes DrawComponent gives the texts of the components order[0 .. count), in that
 /// order, on the view `pcb` with the component font at `dpi`: 0 or 1 for no text, -1 for a
 /// component it does not draw on this view or without a box. Measures with fonts of its own, so
-/// that threads may each fit a share of the components.
+/// that threads may each fit a share of the components; widths once measured are kept.
 void fitComponentTexts(const Board& board, const TPcb& pcb, bool valuesTicked, int dpi,
                        const Index* order, std::size_t count, std::int8_t* sizes);
+
+/// Text widths measured for fitting are kept for later redraws (they never change); this forgets
+/// them, so that the next redraw measures as the first one did.
+void forgetComponentTextWidths();
 
 /// The largest font size 1..19 whose text stays narrower than `span` pixels, found by growing
 /// from 1 while the width is below the span (at most to 20) and stepping back once; 0 when even
