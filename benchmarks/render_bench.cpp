@@ -33,7 +33,7 @@ const parvix::Board& scatteredBoard() {
 
 /// args: layer (0 = the bottom layer), zoom percent, designators shown (0/1), etch scattered
 /// over the store instead of grouped by net (0/1), text widths forgotten before each redraw, as
-/// for the first one (0/1).
+/// for the first one (0/1), threads (0: one per processor, 1: one painter).
 void BM_Redraw(benchmark::State& state) {
     const parvix::Board& board = state.range(3) ? scatteredBoard() : bigBoard();
     parvix::TPcb pcb;
@@ -44,7 +44,8 @@ void BM_Redraw(benchmark::State& state) {
     if (surface.isNull())
         return;
     const QSize size = surface.size();
-    const parvix::DrawOptions options;
+    parvix::DrawOptions options;
+    options.Threads = static_cast<int>(state.range(5));
     const bool firstRedraw = state.range(4) != 0;
     for (auto _ : state) {
         if (firstRedraw) {
@@ -63,14 +64,17 @@ void BM_Redraw(benchmark::State& state) {
 }
 
 BENCHMARK(BM_Redraw)
-    ->ArgNames({"layer", "zoom", "desig", "scattered", "first"})
-    ->Args({1, 100, 0, 0, 0})
-    ->Args({0, 100, 0, 0, 0})
-    ->Args({1, 600, 0, 0, 0})
-    ->Args({0, 600, 0, 0, 0})
-    ->Args({1, 100, 1, 0, 0})
-    ->Args({1, 100, 1, 0, 1})
-    ->Args({1, 100, 0, 1, 0})
+    ->ArgNames({"layer", "zoom", "desig", "scattered", "first", "threads"})
+    ->Args({1, 100, 0, 0, 0, 0})
+    ->Args({0, 100, 0, 0, 0, 0})
+    ->Args({1, 600, 0, 0, 0, 0})
+    ->Args({0, 600, 0, 0, 0, 0})
+    ->Args({1, 100, 1, 0, 0, 0})
+    ->Args({1, 100, 1, 0, 1, 0})
+    ->Args({1, 100, 0, 1, 0, 0})
+    ->Args({1, 100, 0, 0, 0, 1})
+    ->Args({1, 600, 0, 0, 0, 1})
+    ->Args({1, 100, 1, 0, 0, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -71,5 +71,53 @@ TEST(IndexedRedraw, MatchesTheWalkOverEveryList) {
     }
 }
 
+// A big surface is drawn in bands of rows on several threads; the picture must be the one a single
+// painter draws, whatever the number of bands, with every kind of mark, text and fill crossing
+// the band borders.
+TEST(BandedRedraw, SameAsOnePainter) {
+    test::ensureGuiApp();
+    QTemporaryDir dir;
+    gen::Options o;
+    o.seed = 8;
+    o.layers = 4;
+    o.parts = 60;
+    o.pins = 240;
+    o.vias = 120;
+    o.lines = 4000;
+    const QString path = QString::fromStdString(gen::writeFolder(o, dir.path().toStdString()));
+    Board board;
+    test::ScriptedInteraction ui;
+    LoadContext context;
+    ASSERT_EQ(GlobFileOpen(board, path, ui, context).outcome, LoadOutcome::Loaded);
+    board.LayerList.values().back().Shown = 1;
+
+    struct View {
+        int layer, rotation, zoom;
+        bool blackWhite, desig, values;
+    };
+    for (const View v : {View{1, 0, 400, false, true, false}, View{4, 90, 600, true, true, true},
+                         View{1, 270, 600, false, false, false}}) {
+        TPcb pcb;
+        pcb.Layer = v.layer;
+        pcb.Rotation = v.rotation;
+        pcb.Zoom = static_cast<float>(v.zoom) / 100.0f;
+        pcb.BlackWhite = v.blackWhite ? 1 : 0;
+        pcb.ShowDesig = v.desig ? 1 : 0;
+        DrawOptions options;
+        options.ShowPads = true;
+        options.ShowVias = true;
+        options.ValuesTicked = v.values;
+        options.Threads = 1;
+        const QImage one = renderLayerImage(board, pcb, QSize(1400, 1000), options);
+        ASSERT_GE(one.width() * one.height(), 4 << 20); // big enough to be drawn in bands
+        for (const int threads : {2, 3}) {
+            options.Threads = threads;
+            TPcb again = pcb;
+            EXPECT_EQ(renderLayerImage(board, again, QSize(1400, 1000), options), one)
+                << "layer " << v.layer << ", " << threads << " bands";
+        }
+    }
+}
+
 } // namespace
 } // namespace parvix

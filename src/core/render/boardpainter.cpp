@@ -18,8 +18,9 @@
 #include <future>
 #include <numbers>
 #include <shared_mutex>
-#include <unordered_map>
 #include <system_error>
+#include <thread>
+#include <unordered_map>
 
 namespace parvix {
 
@@ -328,6 +329,7 @@ BoardPainter::BoardPainter(QPainter& painter, const Board& board, const TPcb& pc
     mSurfaceStride = image->bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
     mSurfaceWidth = image->width();
     mSurfaceHeight = image->height();
+    mRowEnd = mSurfaceHeight;
 }
 
 BoardPainter::~BoardPainter() {
@@ -390,6 +392,8 @@ BoardPainter::PixelPair BoardPainter::DrawLine(const TLinePoint& e, int style,
     // A one-pixel line never paints its end pixel, so one without length paints nothing.
     if (a == b && mStyle.Width == 1)
         return {a, b};
+    if (outsideRows(std::min(a.y(), b.y()), std::max(a.y(), b.y())))
+        return {a, b};
     if ((a.x() == b.x() || a.y() == b.y()) && writeStraightLine(a, b))
         return {a, b};
     applyPen();
@@ -411,7 +415,7 @@ BoardPainter::PixelPair BoardPainter::DrawArc(const TLinePoint& e, int style,
     if ((e.Clockwise != 0) != mMap.mirrored())
         std::swap(from, to);
     const auto box = figureBox(c1, c2);
-    if (!box)
+    if (!box || outsideRows(std::min(c1.y(), c2.y()), std::max(c1.y(), c2.y())))
         return {c1, c2};
     // A closed arc is not stamped: whether its end meets its start exactly, which decides the
     // painter's last pixel, depends on the rounding of where it lies.
@@ -583,7 +587,7 @@ bool BoardPainter::writeStraightLine(QPoint a, QPoint b) noexcept {
     // including, its larger one.
     if (a.y() == b.y()) {
         const qsizetype y = a.y();
-        if (y < 0 || y >= mSurfaceHeight)
+        if (y < mRowBegin || y >= mRowEnd)
             return true;
         const qsizetype from = std::max<qsizetype>(0, std::min(a.x(), b.x()));
         const qsizetype to = std::min<qsizetype>(mSurfaceWidth, std::max(a.x(), b.x()));
@@ -594,8 +598,8 @@ bool BoardPainter::writeStraightLine(QPoint a, QPoint b) noexcept {
         const qsizetype x = a.x();
         if (x < 0 || x >= mSurfaceWidth)
             return true;
-        const qsizetype from = std::max<qsizetype>(0, std::min(a.y(), b.y()));
-        const qsizetype to = std::min<qsizetype>(mSurfaceHeight, std::max(a.y(), b.y()));
+        const qsizetype from = std::max<qsizetype>(mRowBegin, std::min(a.y(), b.y()));
+        const qsizetype to = std::min<qsizetype>(mRowEnd, std::max(a.y(), b.y()));
         for (qsizetype y = from; y < to; ++y)
             mSurfacePixels[y * mSurfaceStride + x] = pixel;
     }
@@ -611,7 +615,7 @@ bool BoardPainter::writeMark(QPoint p, bool cross) noexcept {
     // Both one-pixel lines leave out their end pixel: each covers the three pixels before the
     // centre, the centre and the two after it, except the cross's second line, which runs
     // upwards from three rows below the centre to the row two above.
-    if (x >= 3 && y >= 3 && x + 2 < mSurfaceWidth && y + 3 < mSurfaceHeight) {
+    if (x >= 3 && y >= mRowBegin + 3 && x + 2 < mSurfaceWidth && y + 3 < mRowEnd) {
         QRgb* const centre = mSurfacePixels + y * mSurfaceStride + x;
         const qsizetype row = mSurfaceStride;
         for (qsizetype d = -3; d < 3; ++d) {
@@ -626,7 +630,7 @@ bool BoardPainter::writeMark(QPoint p, bool cross) noexcept {
         return true;
     }
     const auto put = [&](qsizetype px, qsizetype py) {
-        if (px >= 0 && py >= 0 && px < mSurfaceWidth && py < mSurfaceHeight)
+        if (px >= 0 && py >= mRowBegin && px < mSurfaceWidth && py < mRowEnd)
             mSurfacePixels[py * mSurfaceStride + px] = pixel;
     };
     for (qsizetype d = -3; d < 3; ++d) {
@@ -674,7 +678,7 @@ void BoardPainter::DrawViaCircle(const TViaPoint& via, int style, int layer) {
 
 void BoardPainter::drawEllipseBetween(QPoint a, QPoint b) {
     const auto box = figureBox(a, b);
-    if (!box)
+    if (!box || outsideRows(std::min(a.y(), b.y()), std::max(a.y(), b.y())))
         return;
     // A hatched brush lines up with the image, not with the figure: it cannot be stamped.
     if (stampsAllowed() && mStyle.Brush != BrushKind::Hatch) {
@@ -707,9 +711,19 @@ bool BoardPainter::stampsAllowed() const noexcept {
 
 bool BoardPainter::stamp(const ShapeStamps::Key& key, QPoint corner,
                          const ShapeStamps::DrawFigure& draw) {
-    return mStamps.write(key, mStyle.Width / 2 + 2, corner, draw, mSurfacePixels, mSurfaceStride,
-                         mSurfaceWidth, mSurfaceHeight, pixelOf(mStyle.PenColor),
-                         pixelOf(mStyle.BrushColor));
+    // Within the rows this painter draws: the band of a banded redraw, else the whole image.
+    return mStamps.write(key, mStyle.Width / 2 + 2, corner - QPoint(0, mRowBegin), draw,
+                         mSurfacePixels + static_cast<qsizetype>(mRowBegin) * mSurfaceStride,
+                         mSurfaceStride, mSurfaceWidth, mRowEnd - mRowBegin,
+                         pixelOf(mStyle.PenColor), pixelOf(mStyle.BrushColor));
+}
+
+bool BoardPainter::outsideRows(int top, int bottom) const noexcept {
+    if (!mSurfacePixels)
+        return false;
+    // Round caps and joins reach half the pen width beyond the figure's points.
+    const int reach = mStyle.Width / 2 + 2;
+    return bottom + reach < mRowBegin || top - reach >= mRowEnd;
 }
 
 void BoardPainter::DrawBoardFrame(int style) {
@@ -785,6 +799,13 @@ void BoardPainter::DrawComponent(Index index, int style) {
 
     if (mPcb.ShowDesig != 1 || !(lo.x() < hi.x() && lo.y() < hi.y()))
         return;
+    // A band of a banded redraw fits and draws only the texts that can reach its rows: a text
+    // stays within its outline's box, widened here by twice the tallest font.
+    if (mRowEnd != mSurfaceHeight || mRowBegin != 0) {
+        const int margin = 2 * roundHalfEven(19.0 * mFontDpi / 72.0) + 16;
+        if (hi.y() + margin < mRowBegin || lo.y() - margin >= mRowEnd)
+            return;
+    }
     const QPoint centre(lo.x() + (hi.x() - lo.x()) / 2, lo.y() + (hi.y() - lo.y()) / 2);
 
     TColor color = mStyle.PenColor;
@@ -792,8 +813,14 @@ void BoardPainter::DrawComponent(Index index, int style) {
         color = comp.Value.empty() ? 0x808080 : valueColor(comp.PartName, color);
     mStyle.PenColor = color;
 
-    const int fitted =
-        static_cast<std::size_t>(index) < mTextSizes.size() ? mTextSizes[index] : -1;
+    int fitted = static_cast<std::size_t>(index) < mTextSizes.size() ? mTextSizes[index] : -1;
+    if (fitted < 0 && mSurfacePixels && (mRowBegin != 0 || mRowEnd != mSurfaceHeight) &&
+        mPainter.device()->logicalDpiY() == mFontDpi) {
+        // A band of a banded redraw fits its texts itself, with the widths kept from before.
+        std::int8_t size = -1;
+        fitComponentTexts(mBoard, mPcb, mOptions.ValuesTicked, mFontDpi, &index, 1, &size);
+        fitted = size;
+    }
     // No text to draw is known before making it.
     if (fitted >= 0 && fitted <= 1)
         return;
@@ -863,7 +890,9 @@ void BoardPainter::fitComponentTextsAhead() {
     // Measuring each text at one size after another is most of the cost of the designators, and
     // independent of the picture: a second thread fits them while this one draws the copper.
     // Only for the window's image, whose resolution is the fonts' as this thread measures them.
-    if (mPcb.ShowDesig != 1 || !mSurfacePixels || static_cast<std::size_t>(mBoard.CompList.size()) < 2 * kTextFitShare ||
+    // Not in a band of a banded redraw, which is on a thread of its own already.
+    if (mPcb.ShowDesig != 1 || !mSurfacePixels || mRowBegin != 0 || mRowEnd != mSurfaceHeight ||
+        static_cast<std::size_t>(mBoard.CompList.size()) < 2 * kTextFitShare ||
         mPainter.device()->logicalDpiY() != mFontDpi)
         return;
     auto fits = std::make_unique<TextFits>();
@@ -893,6 +922,74 @@ const std::vector<std::int8_t>& BoardPainter::fittedTexts() {
 }
 
 bool BoardPainter::redraw() {
+    // A big surface image is drawn in bands of rows, one thread each: every band's painter draws
+    // the whole picture clipped to its rows, which gives the pixels of one painter drawing it
+    // all. Not while the held net's highlight is drawn: it may use the painter as it likes.
+    const int bands = std::clamp(mOptions.Threads > 0
+                                     ? mOptions.Threads
+                                     : static_cast<int>(std::thread::hardware_concurrency()),
+                                 1, kMaxBands);
+    if (mSurfacePixels && mRowBegin == 0 && mRowEnd == mSurfaceHeight && bands > 1 &&
+        mSurfaceHeight >= bands * kMinBandRows &&
+        static_cast<qint64>(mSurfaceWidth) * mSurfaceHeight >= kMinBandedPixels &&
+        !(mOptions.DrawNetDown && mOptions.DrawNet)) {
+        if (mOptions.FoundPart)
+            *mOptions.FoundPart = -1;
+        mBoard.netLineIndex(); // built once, before the threads read it
+        const auto* image = static_cast<const QImage*>(mPainter.device());
+        DrawOptions options = mOptions;
+        options.FoundPart = nullptr;
+        const auto rowOf = [&](int band) {
+            return static_cast<int>(static_cast<qint64>(mSurfaceHeight) * band / bands);
+        };
+        std::vector<std::exception_ptr> errors(static_cast<std::size_t>(bands));
+        std::vector<std::thread> helpers;
+        for (int band = 1; band < bands; ++band)
+            helpers.emplace_back([&, band] {
+                try {
+                    // Another image over the same pixels: a painter of its own, the same rows
+                    // never touched twice.
+                    QImage view(reinterpret_cast<uchar*>(mSurfacePixels), mSurfaceWidth,
+                                mSurfaceHeight, image->bytesPerLine(), image->format());
+                    // Of the same resolution: texts take their sizes from it.
+                    view.setDotsPerMeterX(image->dotsPerMeterX());
+                    view.setDotsPerMeterY(image->dotsPerMeterY());
+                    QPainter painter(&view);
+                    BoardPainter(painter, mBoard, mPcb, options)
+                        .drawBand(rowOf(band), rowOf(band + 1));
+                } catch (...) {
+                    errors[static_cast<std::size_t>(band)] = std::current_exception();
+                }
+            });
+        try {
+            mPainter.save();
+            drawBand(0, rowOf(1));
+        } catch (...) {
+            errors[0] = std::current_exception();
+        }
+        mPainter.restore();
+        mPenApplied.reset();
+        mBrushApplied.reset();
+        for (std::thread& t : helpers)
+            t.join();
+        for (const std::exception_ptr& e : errors)
+            if (e)
+                std::rethrow_exception(e);
+        return !mBoard.BoardOutline.empty();
+    }
+    return drawPicture();
+}
+
+void BoardPainter::drawBand(int rowBegin, int rowEnd) {
+    mRowBegin = rowBegin;
+    mRowEnd = rowEnd;
+    mPainter.setClipRect(QRect(0, rowBegin, mSurfaceWidth, rowEnd - rowBegin));
+    drawPicture();
+    mRowBegin = 0;
+    mRowEnd = mSurfaceHeight;
+}
+
+bool BoardPainter::drawPicture() {
     ClearSurface();
     if (mOptions.FoundPart)
         *mOptions.FoundPart = -1;

@@ -53,6 +53,9 @@ struct DrawOptions {
     /// Draws the held net highlight over the layer picture, before the components, when
     /// DrawNetDown. It draws with the given painter's primitives and must not redraw.
     std::function<void(BoardPainter&)> DrawNet;
+    /// Threads a full redraw of a big surface image is drawn on, in bands of rows; 0: one per
+    /// processor. The picture is the same either way.
+    int Threads = 0;
 };
 
 /// @brief The board painter of one drawing pass: made over a painter and the model, which must
@@ -143,6 +146,15 @@ private:
     /// image (mSurfacePixels) as the very pixels the painter would give them, clipped to the
     /// image, without a pen change. True when the current style allows it.
     bool writesDirectly() const noexcept;
+    /// The full redraw on this painter alone.
+    bool drawPicture();
+    /// The full redraw clipped to the surface rows [rowBegin, rowEnd), on a surface image.
+    void drawBand(int rowBegin, int rowEnd);
+    static constexpr int kMaxBands = 4;
+    static constexpr int kMinBandRows = 64;
+    /// Below this many pixels (a 1600 x 1000 window's board up to about twice its size) a
+    /// surface is drawn on one thread, and its texts fitted on a second one.
+    static constexpr qint64 kMinBandedPixels = 4 << 20;
     /// Writes a horizontal or vertical line of at least one pixel's length; false, writing
     /// nothing, when it must go through the painter.
     bool writeStraightLine(QPoint a, QPoint b) noexcept;
@@ -157,6 +169,9 @@ private:
     /// Writes a figure from its stamp in the current pen and brush colours; false when the
     /// caller must draw it.
     bool stamp(const ShapeStamps::Key& key, QPoint corner, const ShapeStamps::DrawFigure& draw);
+    /// True when a figure of the current pen between the rows top and bottom leaves no pixel in
+    /// the rows this painter draws on its surface image: it need not be drawn at all.
+    bool outsideRows(int top, int bottom) const noexcept;
     /// `size`: the text's font size when already fitted, else -1.
     void drawText(const QString& text, QPoint centre, QPoint boxMin, QPoint boxMax, int size);
     /// Fits the texts of the components, in drawing order, on this thread and a second one.
@@ -190,6 +205,9 @@ private:
     qsizetype mSurfaceStride = 0; ///< pixels from one row to the next
     int mSurfaceWidth = 0;
     int mSurfaceHeight = 0;
+    /// The rows the direct writes keep to: the band being drawn, else the whole image.
+    int mRowBegin = 0;
+    int mRowEnd = 0;
     /// Set during the full redraw (but not the held net's highlight): see writesDirectly().
     bool mWriteDirect = false;
     /// The arcs and ellipses of this redraw, by shape.
