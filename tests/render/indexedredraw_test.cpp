@@ -33,22 +33,29 @@ void walkingRedraw(BoardPainter& p, const Board& b, const TPcb& pcb, const DrawO
         p.DrawComponent(i, kStyleComponent);
 }
 
-TEST(IndexedRedraw, MatchesTheWalkOverEveryList) {
-    test::ensureGuiApp();
+/// A generated layout of these sizes, with its bill of materials or not, loaded; the test fails
+/// when it does not load.
+void loadGenerated(Board& board, int seed, int parts, int pins, int vias, int lines, bool bom) {
     QTemporaryDir dir;
     gen::Options o;
-    o.seed = 5;
+    o.seed = seed;
     o.layers = 4;
-    o.parts = 20;
-    o.pins = 60;
-    o.vias = 0;
-    o.lines = 3000; // etch rows jump between nets and layers
-    o.bom = false;
+    o.parts = parts;
+    o.pins = pins;
+    o.vias = vias;
+    o.lines = lines;
+    o.bom = bom;
     const QString path = QString::fromStdString(gen::writeFolder(o, dir.path().toStdString()));
-    Board board;
     test::ScriptedInteraction ui;
     LoadContext context;
     ASSERT_EQ(GlobFileOpen(board, path, ui, context).outcome, LoadOutcome::Loaded);
+}
+
+TEST(IndexedRedraw, MatchesTheWalkOverEveryList) {
+    test::ensureGuiApp();
+    Board board;
+    // Etch rows jump between nets and layers.
+    ASSERT_NO_FATAL_FAILURE(loadGenerated(board, 5, 20, 60, 0, 3000, false));
     // Several ticked layers, so that the runs of one net are merged back into list order.
     for (TLayerInfo& info : board.LayerList.values())
         info.Shown = 1;
@@ -76,19 +83,8 @@ TEST(IndexedRedraw, MatchesTheWalkOverEveryList) {
 // the band borders.
 TEST(BandedRedraw, SameAsOnePainter) {
     test::ensureGuiApp();
-    QTemporaryDir dir;
-    gen::Options o;
-    o.seed = 8;
-    o.layers = 4;
-    o.parts = 60;
-    o.pins = 240;
-    o.vias = 120;
-    o.lines = 4000;
-    const QString path = QString::fromStdString(gen::writeFolder(o, dir.path().toStdString()));
     Board board;
-    test::ScriptedInteraction ui;
-    LoadContext context;
-    ASSERT_EQ(GlobFileOpen(board, path, ui, context).outcome, LoadOutcome::Loaded);
+    ASSERT_NO_FATAL_FAILURE(loadGenerated(board, 8, 60, 240, 120, 4000, true));
     board.LayerList.values().back().Shown = 1;
 
     struct View {

@@ -72,6 +72,14 @@ Board repeatedFigures() {
     return b;
 }
 
+/// The full redraw of the view in a window of `window` pixels.
+QImage redrawn(const Board& b, TPcb& pcb, const DrawOptions& o, QSize window) {
+    QImage image(fitView(pcb, b, window), QImage::Format_RGB32);
+    QPainter painter(&image);
+    BoardPainter(painter, b, pcb, o).redraw();
+    return image;
+}
+
 } // namespace
 
 TEST(Stamps, RepeatedArcsAndRoundFiguresAreThePaintersWhereverTheyLie) {
@@ -85,14 +93,9 @@ TEST(Stamps, RepeatedArcsAndRoundFiguresAreThePaintersWhereverTheyLie) {
                 o.Lowlight = lowlight; // pen and brush of a via then differ
                 TPcb pcb = viewOf(layer);
                 pcb.Zoom = static_cast<float>(zoom) / 100.0f;
-                const QSize size = fitView(pcb, b, QSize(100, 100));
-                QImage redrawn(size, QImage::Format_RGB32);
-                {
-                    QPainter painter(&redrawn);
-                    BoardPainter(painter, b, pcb, o).redraw();
-                }
+                const QImage full = redrawn(b, pcb, o, QSize(100, 100));
                 // The same figures one by one outside the full redraw: all through the painter.
-                QImage expected(size, QImage::Format_RGB32);
+                QImage expected(full.size(), QImage::Format_RGB32);
                 {
                     QPainter painter(&expected);
                     BoardPainter p(painter, b, pcb, o);
@@ -107,7 +110,7 @@ TEST(Stamps, RepeatedArcsAndRoundFiguresAreThePaintersWhereverTheyLie) {
                     for (const TViaPoint& via : b.viasOf(b.NetList[0]))
                         p.DrawViaCircle(via, kStyleEtch, layer);
                 }
-                EXPECT_EQ(redrawn, expected)
+                EXPECT_EQ(full, expected)
                     << "layer " << layer << " zoom " << zoom << " lowlight " << lowlight;
             }
 }
@@ -186,13 +189,8 @@ TEST(ComponentTexts, FittedAheadAsEachIsFittedWhenDrawn) {
             pcb.Zoom = 2.5f;
             DrawOptions o;
             o.ValuesTicked = values;
-            const QSize size = fitView(pcb, b, QSize(400, 300));
-            QImage redrawn(size, QImage::Format_RGB32);
-            {
-                QPainter painter(&redrawn);
-                BoardPainter(painter, b, pcb, o).redraw();
-            }
-            QImage expected(size, QImage::Format_RGB32);
+            const QImage full = redrawn(b, pcb, o, QSize(400, 300));
+            QImage expected(full.size(), QImage::Format_RGB32);
             {
                 QPainter painter(&expected);
                 BoardPainter p(painter, b, pcb, o);
@@ -201,7 +199,7 @@ TEST(ComponentTexts, FittedAheadAsEachIsFittedWhenDrawn) {
                 for (const Index i : b.CompList.order())
                     p.DrawComponent(i, kStyleComponent);
             }
-            EXPECT_EQ(redrawn, expected) << "values " << values << " layer " << layer;
+            EXPECT_EQ(full, expected) << "values " << values << " layer " << layer;
 
             // The sizes themselves, against the fit of each text on its own.
             const std::vector<Index> order = b.CompList.order();
