@@ -45,8 +45,6 @@ double rayAngle(const QRectF& box, QPoint p) {
     return std::atan2(-(p.y() - c.y()), p.x() - c.x()) * 180.0 / std::numbers::pi;
 }
 
-/// The arc from the ray through `from` counter-clockwise to the ray through `to` on the ellipse
-/// of `box`.
 /// The degrees counter-clockwise from the ray through `from` to the ray through `to`, above 0
 /// and at most 360.
 double arcSweep(const QRectF& box, QPoint from, QPoint to) {
@@ -56,6 +54,8 @@ double arcSweep(const QRectF& box, QPoint from, QPoint to) {
     return sweep;
 }
 
+/// The arc from the ray through `from` counter-clockwise to the ray through `to` on the ellipse
+/// of `box`.
 void addArc(QPainterPath& path, const QRectF& box, QPoint from, QPoint to) {
     const double start = rayAngle(box, from);
     const double sweep = arcSweep(box, from, to);
