@@ -10,6 +10,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,9 +35,9 @@ Board repeatedFigures() {
     b.PadStackList.add("V", padStack(1, 2, {3.5f, 3.5f}));
     const Index net = b.addNet("N");
     std::vector<Shape> shapes = {
-        {2.5f, 0, 90, 0, false},      {2.5f, 0, 90, 0, true},        {4.2f, 30, 31, 0, false},
-        {4.2f, 31, 30, 0, true},      {6.7f, 200, 10, 0, false},     {1.2f, 45, 225, 0, true},
-        {9.3f, 100, 99.5f, 0, false}, {3.3f, 0, 180, 0.6f, false},   {7.1f, 300, 60, 0.35f, true},
+        {2.5f, 0, 90, 0, false},      {2.5f, 0, 90, 0, true},      {4.2f, 30, 31, 0, false},
+        {4.2f, 31, 30, 0, true},      {6.7f, 200, 10, 0, false},   {1.2f, 45, 225, 0, true},
+        {9.3f, 100, 99.5f, 0, false}, {3.3f, 0, 180, 0.6f, false}, {7.1f, 300, 60, 0.35f, true},
     };
     const float toRadians = 3.14159265f / 180;
     // Small closed ones over the whole board: where the end meets the start depends on rounding.
@@ -80,6 +81,19 @@ QImage redrawn(const Board& b, TPcb& pcb, const DrawOptions& o, QSize window) {
     return image;
 }
 
+/// The clear surface and the board frame, then `draw`'s figures one by one outside the full
+/// redraw: all through the painter.
+QImage drawnOneByOne(QSize size, const Board& b, const TPcb& pcb, const DrawOptions& o,
+                     const std::function<void(BoardPainter&)>& draw) {
+    QImage image(size, QImage::Format_RGB32);
+    QPainter painter(&image);
+    BoardPainter p(painter, b, pcb, o);
+    p.ClearSurface();
+    p.DrawBoardFrame(kStyleBoardFrame);
+    draw(p);
+    return image;
+}
+
 } // namespace
 
 TEST(Stamps, RepeatedArcsAndRoundFiguresAreThePaintersWhereverTheyLie) {
@@ -94,13 +108,7 @@ TEST(Stamps, RepeatedArcsAndRoundFiguresAreThePaintersWhereverTheyLie) {
                 TPcb pcb = viewOf(layer);
                 pcb.Zoom = static_cast<float>(zoom) / 100.0f;
                 const QImage full = redrawn(b, pcb, o, QSize(100, 100));
-                // The same figures one by one outside the full redraw: all through the painter.
-                QImage expected(full.size(), QImage::Format_RGB32);
-                {
-                    QPainter painter(&expected);
-                    BoardPainter p(painter, b, pcb, o);
-                    p.ClearSurface();
-                    p.DrawBoardFrame(kStyleBoardFrame);
+                const QImage expected = drawnOneByOne(full.size(), b, pcb, o, [&](BoardPainter& p) {
                     p.DrawLayerLines(b.FreeLines, kStyleEtch, -1);
                     for (const TPinPoint& pin : b.pinsOf(b.NetList[0])) {
                         if (pin.FirstLayer == layer)
@@ -109,7 +117,7 @@ TEST(Stamps, RepeatedArcsAndRoundFiguresAreThePaintersWhereverTheyLie) {
                     }
                     for (const TViaPoint& via : b.viasOf(b.NetList[0]))
                         p.DrawViaCircle(via, kStyleEtch, layer);
-                }
+                });
                 EXPECT_EQ(full, expected)
                     << "layer " << layer << " zoom " << zoom << " lowlight " << lowlight;
             }
@@ -179,8 +187,8 @@ TEST(ComponentTexts, FittedAheadAsEachIsFittedWhenDrawn) {
         b.addLine(part.Outline, line(x, y, x + w, y, 0, 0));
         b.addLine(part.Outline, line(x + w, y, x + w, y + h, 0, 0));
         if (k % 2 == 0)
-            b.addLine(part.Outline, arc(x, y + h, w / 2, x + w / 2, y + h, x - w / 2, y + h,
-                                        false, 0));
+            b.addLine(part.Outline,
+                      arc(x, y + h, w / 2, x + w / 2, y + h, x - w / 2, y + h, false, 0));
     }
     for (const bool values : {false, true})
         for (const int layer : {1, 2}) {
@@ -190,15 +198,10 @@ TEST(ComponentTexts, FittedAheadAsEachIsFittedWhenDrawn) {
             DrawOptions o;
             o.ValuesTicked = values;
             const QImage full = redrawn(b, pcb, o, QSize(400, 300));
-            QImage expected(full.size(), QImage::Format_RGB32);
-            {
-                QPainter painter(&expected);
-                BoardPainter p(painter, b, pcb, o);
-                p.ClearSurface();
-                p.DrawBoardFrame(kStyleBoardFrame);
+            const QImage expected = drawnOneByOne(full.size(), b, pcb, o, [&](BoardPainter& p) {
                 for (const Index i : b.CompList.order())
                     p.DrawComponent(i, kStyleComponent);
-            }
+            });
             EXPECT_EQ(full, expected) << "values " << values << " layer " << layer;
 
             // The sizes themselves, against the fit of each text on its own.
@@ -220,7 +223,8 @@ TEST(ComponentTexts, FittedAheadAsEachIsFittedWhenDrawn) {
                     const bool isArc = e.Kind == 1;
                     for (const QPoint p :
                          {isArc ? map(e.CenterX - e.Radius, e.CenterY - e.Radius) : map(e.X1, e.Y1),
-                          isArc ? map(e.CenterX + e.Radius, e.CenterY + e.Radius) : map(e.X2, e.Y2)}) {
+                          isArc ? map(e.CenterX + e.Radius, e.CenterY + e.Radius)
+                                : map(e.X2, e.Y2)}) {
                         lo = QPoint(std::min(lo.x(), p.x()), std::min(lo.y(), p.y()));
                         hi = QPoint(std::max(hi.x(), p.x()), std::max(hi.y(), p.y()));
                     }

@@ -238,8 +238,8 @@ void fitComponentTexts(const Board& board, const TPcb& pcb, bool valuesTicked, i
         if (index < 0 || index >= board.CompList.size())
             continue;
         const TComPoint& comp = board.CompList[index];
-        const bool onItsSide = (comp.Side == 1 && pcb.Layer == 1) ||
-                               (comp.Side > 1 && pcb.Layer == board.LayerCount);
+        const bool onItsSide =
+            (comp.Side == 1 && pcb.Layer == 1) || (comp.Side > 1 && pcb.Layer == board.LayerCount);
         if (!onItsSide || comp.Outline == kNone)
             continue;
         // The box DrawComponent finds: the end points of the lines, the corners of the arcs.
@@ -265,9 +265,8 @@ void fitComponentTexts(const Board& board, const TPcb& pcb, bool valuesTicked, i
     std::vector<TextWidths::Row> widths = memo.find(dpi, texts);
     std::vector<std::size_t> measured;
     // Metrics need a device of the resolution only; an image of one pixel is one on any thread.
-    QImage probe(1, 1, QImage::Format_RGB32);
-    probe.setDotsPerMeterX(qRound(dpi / 0.0254));
-    probe.setDotsPerMeterY(qRound(dpi / 0.0254));
+    // Made at the first text not measured before: kept widths need none.
+    std::optional<QImage> probe;
     std::array<std::optional<QFontMetrics>, 21> metrics;
     for (std::size_t t = 0; t < texts.size(); ++t) {
         bool measuredHere = false;
@@ -275,8 +274,14 @@ void fitComponentTexts(const Board& board, const TPcb& pcb, bool valuesTicked, i
             auto& known = widths[t].at(static_cast<std::size_t>(size));
             if (known < 0) {
                 auto& m = metrics.at(static_cast<std::size_t>(size));
-                if (!m)
-                    m.emplace(componentFont(size, dpi), &probe);
+                if (!m) {
+                    if (!probe) {
+                        probe.emplace(1, 1, QImage::Format_RGB32);
+                        probe->setDotsPerMeterX(qRound(dpi / 0.0254));
+                        probe->setDotsPerMeterY(qRound(dpi / 0.0254));
+                    }
+                    m.emplace(componentFont(size, dpi), &*probe);
+                }
                 known = m->horizontalAdvance(texts[t]);
                 measuredHere = true;
             }
@@ -831,8 +836,7 @@ void BoardPainter::DrawComponent(Index index, int style) {
     mPainter.restore();
 }
 
-void BoardPainter::drawText(const QString& text, QPoint centre, QPoint lo, QPoint hi,
-                            int size) {
+void BoardPainter::drawText(const QString& text, QPoint centre, QPoint lo, QPoint hi, int size) {
     const int boxW = hi.x() - lo.x();
     const int boxH = hi.y() - lo.y();
     const bool upward = boxW < boxH;
@@ -868,8 +872,8 @@ constexpr std::size_t kTextFitShare = 512;
 } // namespace
 
 struct BoardPainter::TextFits {
-    std::vector<Index> Order;        ///< the components in drawing order
-    std::vector<std::int8_t> Sizes;  ///< by position in Order
+    std::vector<Index> Order;         ///< the components in drawing order
+    std::vector<std::int8_t> Sizes;   ///< by position in Order
     std::atomic<std::size_t> Next{0}; ///< the next share to take
     std::future<void> Helper;
 
@@ -908,27 +912,26 @@ void BoardPainter::fitComponentTextsAhead() {
     mTextFits = std::move(fits);
 }
 
-const std::vector<std::int8_t>& BoardPainter::fittedTexts() {
+void BoardPainter::fittedTexts() {
     mTextSizes.clear();
     if (!mTextFits)
-        return mTextSizes;
+        return;
     TextFits& fits = *mTextFits;
     fits.takeShares(mBoard, mPcb, mOptions.ValuesTicked, mFontDpi);
     fits.Helper.get();
     mTextSizes.assign(static_cast<std::size_t>(mBoard.CompList.size()), -1);
     for (std::size_t k = 0; k < fits.Order.size(); ++k)
         mTextSizes[static_cast<std::size_t>(fits.Order[k])] = fits.Sizes[k];
-    return mTextSizes;
 }
 
 bool BoardPainter::redraw() {
     // A big surface image is drawn in bands of rows, one thread each: every band's painter draws
     // the whole picture clipped to its rows, which gives the pixels of one painter drawing it
     // all. Not while the held net's highlight is drawn: it may use the painter as it likes.
-    const int bands = std::clamp(mOptions.Threads > 0
-                                     ? mOptions.Threads
-                                     : static_cast<int>(std::thread::hardware_concurrency()),
-                                 1, kMaxBands);
+    const int bands =
+        std::clamp(mOptions.Threads > 0 ? mOptions.Threads
+                                        : static_cast<int>(std::thread::hardware_concurrency()),
+                   1, kMaxBands);
     if (mSurfacePixels && mRowBegin == 0 && mRowEnd == mSurfaceHeight && bands > 1 &&
         mSurfaceHeight >= bands * kMinBandRows &&
         static_cast<qint64>(mSurfaceWidth) * mSurfaceHeight >= kMinBandedPixels &&

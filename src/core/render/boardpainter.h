@@ -176,8 +176,9 @@ private:
     void drawText(const QString& text, QPoint centre, QPoint boxMin, QPoint boxMax, int size);
     /// Fits the texts of the components, in drawing order, on this thread and a second one.
     void fitComponentTextsAhead();
-    /// Waits for the fitting and returns the sizes by CompList index (-1: not fitted).
-    const std::vector<std::int8_t>& fittedTexts();
+    /// Waits for the fitting and puts the sizes by CompList index into mTextSizes (-1: not
+    /// fitted; empty when nothing was fitted ahead).
+    void fittedTexts();
     int textWidth(const QString& text, int size);
     /// The component font and its metrics at a size, made once per painter.
     const QFont& fontAt(int size);

@@ -23,9 +23,9 @@ constexpr int kMaxSide = 2048;
 
 std::size_t ShapeStamps::KeyHash::operator()(const Key& k) const noexcept {
     std::uint64_t h = 0x9E3779B97F4A7C15ull * (k.Kind + 1u);
-    for (const std::int64_t v : {std::int64_t{k.PenWidth}, std::int64_t{k.Width},
-                                 std::int64_t{k.Height}, std::int64_t{k.Ax}, std::int64_t{k.Ay},
-                                 std::int64_t{k.Bx}, std::int64_t{k.By}}) {
+    for (const std::int64_t v :
+         {std::int64_t{k.PenWidth}, std::int64_t{k.Width}, std::int64_t{k.Height},
+          std::int64_t{k.Ax}, std::int64_t{k.Ay}, std::int64_t{k.Bx}, std::int64_t{k.By}}) {
         h ^= static_cast<std::uint64_t>(v) + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
     }
     return static_cast<std::size_t>(h);
