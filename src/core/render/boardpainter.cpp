@@ -947,8 +947,12 @@ bool BoardPainter::redraw() {
         };
         std::vector<std::exception_ptr> errors(static_cast<std::size_t>(bands));
         std::vector<std::thread> helpers;
-        for (int band = 1; band < bands; ++band)
-            helpers.emplace_back([&, band] {
+        helpers.reserve(static_cast<std::size_t>(bands - 1));
+        // Bands whose thread does not start are drawn here, after the first.
+        int started = 1;
+        for (; started < bands; ++started) {
+            const int band = started;
+            const auto drawBandAlone = [&, band] {
                 try {
                     // Another image over the same pixels: a painter of its own, the same rows
                     // never touched twice.
@@ -963,10 +967,18 @@ bool BoardPainter::redraw() {
                 } catch (...) {
                     errors[static_cast<std::size_t>(band)] = std::current_exception();
                 }
-            });
+            };
+            try {
+                helpers.emplace_back(drawBandAlone);
+            } catch (const std::system_error&) {
+                break; // no more threads to be had
+            }
+        }
         try {
             mPainter.save();
             drawBand(0, rowOf(1));
+            if (started < bands)
+                drawBand(rowOf(started), rowOf(bands));
         } catch (...) {
             errors[0] = std::current_exception();
         }
