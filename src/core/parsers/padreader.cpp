@@ -99,17 +99,26 @@ void readPadStacks(Board& board, const TableInput& input) {
 
     if (definitions.empty())
         return;
-    board.forEachPin([&](TPinPoint& pin) {
-        const Index d = definitions.indexOf(pin.PadStackName);
+    // Every stored pin is on exactly one net's list, and what a pin gets depends on its own pad
+    // stack only: walking the store in place of the nets' lists gives the same pins, without
+    // jumping through memory (a big board lists its pins part by part, not net by net).
+    // The pins of one part mostly share a pad stack: look a name up only when it changes.
+    const std::string* lastName = nullptr;
+    Index d = kNone;
+    for (TPinPoint& pin : board.PinStore) {
+        if (!lastName || pin.PadStackName != *lastName) {
+            d = definitions.indexOf(pin.PadStackName);
+            lastName = &pin.PadStackName;
+        }
         if (d == kNone)
-            return;
+            continue;
         const PadDefinition& def = definitions[d];
         pin.PadShape = def.shape;
         pin.PadWidth = def.width;
         pin.PadHeight = def.height;
         pin.PadOffsetX = def.offsetX;
         pin.PadOffsetY = def.offsetY;
-    });
+    }
 }
 
 } // namespace parvix
