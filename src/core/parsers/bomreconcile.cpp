@@ -5,6 +5,7 @@
 #include "../io/linereader.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <unordered_map>
 
@@ -184,16 +185,53 @@ void compareParts(ComponentList& comps, const BomEntryList& entries) {
     }
 }
 
-BomRow partRow(const std::string& designator, const TComPoint& comp, bool bomRead) {
-    const QString remark = !bomRead        ? QStringLiteral(" ")
-                           : comp.BomMatch ? QStringLiteral("=")
-                                           : QStringLiteral("NOT EQAL");
-    return BomRow{toQString(designator),
-                  {toQString(comp.PartNumber), remark, toQString(comp.PartName),
-                   QStringLiteral("No Geo???"), toQString(comp.Value), toQString(comp.Value2),
-                   coordinateText(comp.X), coordinateText(comp.Y), QString::number(comp.Side),
-                   QString::number(comp.Rotation)}};
-}
+/// Makes the parts list's rows of the board's parts. Parts have many texts in common (types,
+/// values, sides, angles, coordinates on a grid): each such text is made once and the rows that
+/// show it share it (a copied QString shares its characters), which saves most of the list's
+/// allocations and memory on a big board. Designators and part numbers are nearly always a
+/// part's own and are made for each row.
+class PartRows {
+public:
+    explicit PartRows(bool bomRead) : mBomRead(bomRead) {}
+
+    BomRow row(const std::string& designator, const TComPoint& comp) {
+        const QString remark = !mBomRead       ? QStringLiteral(" ")
+                               : comp.BomMatch ? QStringLiteral("=")
+                                               : QStringLiteral("NOT EQAL");
+        return BomRow{toQString(designator),
+                      {toQString(comp.PartNumber), remark, text(comp.PartName),
+                       QStringLiteral("No Geo???"), text(comp.Value), text(comp.Value2),
+                       coordinate(comp.X), coordinate(comp.Y), number(comp.Side),
+                       number(comp.Rotation)}};
+    }
+
+private:
+    /// Keys are views of the parts' own strings, which outlive this object.
+    const QString& text(std::string_view s) {
+        auto [at, added] = mTexts.try_emplace(s);
+        if (added)
+            at->second = toQString(s);
+        return at->second;
+    }
+    /// By the float's bits: -0 and 0 have different texts.
+    const QString& coordinate(float value) {
+        auto [at, added] = mCoordinates.try_emplace(std::bit_cast<std::uint32_t>(value));
+        if (added)
+            at->second = coordinateText(value);
+        return at->second;
+    }
+    const QString& number(std::int32_t value) {
+        auto [at, added] = mNumbers.try_emplace(value);
+        if (added)
+            at->second = QString::number(value);
+        return at->second;
+    }
+
+    bool mBomRead;
+    std::unordered_map<std::string_view, QString> mTexts;
+    std::unordered_map<std::uint32_t, QString> mCoordinates;
+    std::unordered_map<std::int32_t, QString> mNumbers;
+};
 
 } // namespace
 
@@ -292,9 +330,10 @@ BomResult reconcileBom(Board& board, const QString& bomName, ByteStream* bomStre
 
     result.designators.reserve(static_cast<std::size_t>(comps.size()));
     result.rows.reserve(static_cast<std::size_t>(comps.size()));
+    PartRows rows(result.bomRead);
     for (Index i = 0; i < comps.size(); ++i) {
         result.designators.push_back(comps.name(i));
-        result.rows.push_back(partRow(comps.name(i), comps[i], result.bomRead));
+        result.rows.push_back(rows.row(comps.name(i), comps[i]));
     }
 
     if (entries) {
