@@ -313,6 +313,21 @@ TEST_F(Readers, WiringErrorStopsButClosingPassAndProgressHideRun) {
     EXPECT_FALSE(board.WiringMatched);
 }
 
+TEST_F(Readers, WiringStopsAtTheRowOfOneGraphicLayerTooMany) {
+    layers("A!LAYER_SORT!LAYER_SUBCLASS!\nS!1!TOP!\n");
+    std::string body = kSymHeader;
+    for (Index i = 0; i <= kMaxGraphicLayers; ++i)
+        body += line("C", "S" + std::to_string(i), "0", "0", "1", "1");
+    body += line("C", "S0", "0", "0", "x", "1"); // a later error is not the one reported
+    EXPECT_EQ(errorOf([&] { wiring(body); }),
+              "board_sym.txt, line " + std::to_string(kMaxGraphicLayers + 2) + ": more than " +
+                  std::to_string(kMaxGraphicLayers) + " graphic layers (class and subclass pairs)");
+    EXPECT_EQ(board.LayerList.size(), kMaxGraphicLayers);
+    EXPECT_EQ(board.countLines(board.FreeLines), kMaxGraphicLayers);
+    EXPECT_EQ(board.lines(board.FreeLines).begin()->LayerIndex,
+              board.LayerList.indexOf("C-S32766"));
+}
+
 TEST_F(Readers, WiringHeaderTwiceAndDuplicateColumns) {
     layers("A!LAYER_SORT!LAYER_SUBCLASS!\nS!1!TOP!\n");
     wiring("A!CLASS!SUBCLASS!GRAPHIC_DATA_NAME!GRAPHIC_DATA_1!GRAPHIC_DATA_2!GRAPHIC_DATA_3!"

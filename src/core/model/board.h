@@ -72,15 +72,20 @@ struct TViaPoint {
 };
 
 /// One line (Kind 0) or arc (Kind 1) of the geometry. The arc fields are 0 for a line.
+/// Graphic layers a board can have: an element keeps its layer's position in 16 bits, which
+/// holds the line store of a big board (its biggest block of memory) to 40 bytes an element.
+inline constexpr Index kMaxGraphicLayers = 32767;
+
 struct TLinePoint {
     std::uint8_t Kind = 0;
     std::uint8_t Clockwise = 0; ///< arc only: 1 for "CLOCKWISE"
+    /// Position of its graphic layer in LayerList, below kMaxGraphicLayers.
+    std::int16_t LayerIndex = kNone;
     float X1 = 0.0f;
     float Y1 = 0.0f;
     float X2 = 0.0f;
     float Y2 = 0.0f;
     float Width = 0.0f;
-    Index LayerIndex = kNone; ///< position of its graphic layer in LayerList
     Index Next = kNone;
     float CenterX = 0.0f;
     float CenterY = 0.0f;

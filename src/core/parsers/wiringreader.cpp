@@ -147,7 +147,8 @@ struct PartRow {
 /// record had already done to the board when it stopped (its layer, the outline extents).
 struct Row {
     enum class Stage : std::uint8_t { Started, Layer, StartPoint, Whole };
-    TLinePoint element; ///< LayerIndex: position in the block's layers until joined
+    TLinePoint element;           ///< LayerIndex: set by the join
+    std::int32_t blockLayer = -1; ///< position in the block's layers
     Stage stage = Stage::Started;
     bool widensOutline = false;
     Index net = kNone;
@@ -196,7 +197,7 @@ public:
         const std::string_view cls = rec.field(kClass);
         const std::string_view subclass = rec.field(kSubclass);
         TLinePoint& element = row.element;
-        element.LayerIndex = layerOf(block, cls, subclass);
+        row.blockLayer = layerOf(block, cls, subclass);
         row.stage = Row::Stage::Layer;
         element.Kind = isArc ? 1 : 0;
         element.X1 = rec.single(kGd1);
@@ -273,7 +274,10 @@ public:
     /// Takes one block: its rows as read, or (after a failed read, or when the block was read
     /// with other columns than those in force at its start) the block read again line by line.
     void join(std::string_view bytes, WiringBlock& block, const ColumnMap& assumed, bool first) {
-        if (block.failed || (!first && !mColumns.sameColumns(assumed))) {
+        // A block that might bring the board's graphic layers past their number is read line
+        // by line too, for the line that does.
+        if (block.failed || (!first && !mColumns.sameColumns(assumed)) ||
+            mBoard.LayerList.size() + static_cast<Index>(block.layers.size()) > kMaxGraphicLayers) {
             readLineByLine(bytes);
             return;
         }
@@ -302,6 +306,7 @@ private:
         std::vector<std::string_view> fields;
         const int breaks = forEachCrLfLine(bytes, [&](std::string_view line, int n) {
             const int lineNumber = mFirstLine + n - 1;
+            mLine = lineNumber;
             if (++mCounted % 1000 == 0)
                 progress(mCounted);
             splitFields(line, fields);
@@ -334,6 +339,13 @@ private:
         mKey += l.subclass;
         l.layer = mBoard.LayerList.indexOf(mKey);
         if (l.layer == kNone) {
+            if (mBoard.LayerList.size() == kMaxGraphicLayers)
+                throw FormatError(QStringLiteral("%1, line %2: more than %3 graphic layers "
+                                                 "(class and subclass pairs)")
+                                      .arg(mFile)
+                                      .arg(mLine)
+                                      .arg(kMaxGraphicLayers),
+                                  mFile, mLine);
             TLayerInfo info;
             if (l.cls == "ETCH") {
                 const int g = mRandom(31);
@@ -357,14 +369,15 @@ private:
     /// What a record that stopped had done: its layer exists, its start point counted.
     void applyPartly(WiringBlock& block, const Row& row) {
         if (row.stage >= Row::Stage::Layer)
-            layerOf(block.layers[static_cast<std::size_t>(row.element.LayerIndex)]);
+            layerOf(block.layers[static_cast<std::size_t>(row.blockLayer)]);
         if (row.stage >= Row::Stage::StartPoint && row.widensOutline)
             widenOutline(row.element);
     }
 
     void apply(WiringBlock& block, Row& row) {
         TLinePoint& element = row.element;
-        element.LayerIndex = layerOf(block.layers[static_cast<std::size_t>(element.LayerIndex)]);
+        element.LayerIndex = static_cast<std::int16_t>(
+            layerOf(block.layers[static_cast<std::size_t>(row.blockLayer)]));
         if (row.widensOutline)
             widenOutline(element);
         if (row.part >= 0) {
@@ -407,6 +420,7 @@ private:
     const QString& mFile;
     ColumnMap mColumns; ///< the columns in force where the next block begins
     int mFirstLine = 1; ///< the line number of the next block's first line
+    int mLine = 0;      ///< the line read line by line, for an error of the join
     long long mCounted = 0;
     std::string mKey;
     Index mLastPart = kNone;
