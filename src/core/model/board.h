@@ -71,11 +71,11 @@ struct TViaPoint {
     Index PadStackIndex = kNone; ///< position in PadStackList
 };
 
-/// One line (Kind 0) or arc (Kind 1) of the geometry. The arc fields are 0 for a line.
 /// Graphic layers a board can have: an element keeps its layer's position in 16 bits, which
 /// holds the line store of a big board (its biggest block of memory) to 40 bytes an element.
 inline constexpr Index kMaxGraphicLayers = 32767;
 
+/// One line (Kind 0) or arc (Kind 1) of the geometry. The arc fields are 0 for a line.
 struct TLinePoint {
     std::uint8_t Kind = 0;
     std::uint8_t Clockwise = 0; ///< arc only: 1 for "CLOCKWISE"
