@@ -25,46 +25,8 @@ void splitFields(std::string_view line, std::vector<std::string_view>& fields) {
         fields.emplace_back(data + start, line.size() - start);
 }
 
-namespace {
-
-constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-
-/// The plain decimals nearly every number of a table is: an optional minus, digits, an optional
-/// point with more digits, 1 to 15 digits in all, nothing else. Such a number is a whole number
-/// over a power of ten, both exact doubles, so the one division rounds correctly: to the very
-/// value the general conversion gives. False for anything else.
-inline bool plainDecimal(std::string_view s, double& value) {
-    const char* p = s.data();
-    const char* const end = p + s.size();
-    if (p == end)
-        return false;
-    const bool negative = *p == '-';
-    p += negative;
-    std::uint64_t m = 0;
-    const char* const digits = p;
-    while (p < end && static_cast<unsigned>(*p - '0') < 10)
-        m = m * 10 + static_cast<unsigned>(*p++ - '0');
-    std::size_t count = static_cast<std::size_t>(p - digits);
-    std::size_t fraction = 0;
-    if (p < end && *p == '.') {
-        const char* const first = ++p;
-        while (p < end && static_cast<unsigned>(*p - '0') < 10)
-            m = m * 10 + static_cast<unsigned>(*p++ - '0');
-        fraction = static_cast<std::size_t>(p - first);
-        count += fraction;
-    }
-    if (p != end || count == 0 || count > 15)
-        return false;
-    const double v = static_cast<double>(m) / kPow10[fraction];
-    value = negative ? -v : v;
-    return true;
-}
-
-} // namespace
-
 std::optional<double> parseDouble(std::string_view s) {
-    if (double v; plainDecimal(s, v))
+    if (double v; detail::plainDecimal(s, v))
         return v;
     std::size_t i = 0;
     while (i < s.size() && s[i] == ' ')
@@ -108,7 +70,7 @@ std::optional<double> parseDouble(std::string_view s) {
     if (digits == 0)
         return std::nullopt;
     if (p == s.size() && digits <= 15) {
-        const double value = static_cast<double>(m) / kPow10[fraction];
+        const double value = static_cast<double>(m) / detail::kPow10[fraction];
         return negative ? -value : value;
     }
     if (p < s.size() && (s[p] == 'e' || s[p] == 'E')) {
@@ -216,8 +178,7 @@ static QString quoted(std::string_view s) {
     return QStringLiteral("\"") + toQString(s) + QStringLiteral("\"");
 }
 
-float Record::single(std::size_t column) const {
-    const std::string_view text = field(column);
+float Record::singleOtherwise(std::size_t column, std::string_view text) const {
     const auto v = parseSingle(text);
     if (!v)
         fail(QStringLiteral("column %1: %2 is not a number")
@@ -225,8 +186,7 @@ float Record::single(std::size_t column) const {
     return *v;
 }
 
-double Record::number(std::size_t column) const {
-    const std::string_view text = field(column);
+double Record::numberOtherwise(std::size_t column, std::string_view text) const {
     const auto v = parseDouble(text);
     if (!v)
         fail(QStringLiteral("column %1: %2 is not a number")

@@ -16,6 +16,46 @@
 
 namespace parvix {
 
+namespace detail {
+
+inline constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                    1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+/// The plain decimals nearly every number of a table is: an optional minus, digits, an optional
+/// point with more digits, 1 to 15 digits in all, nothing else. Such a number is a whole number
+/// over a power of ten, both exact doubles, so the one division rounds correctly: to the very
+/// value the general conversion gives. False for anything else. Inline: the readers convert
+/// millions of them, and the call and the optional result of parseSingle cost about as much as
+/// the conversion.
+inline bool plainDecimal(std::string_view s, double& value) {
+    const char* p = s.data();
+    const char* const end = p + s.size();
+    if (p == end)
+        return false;
+    const bool negative = *p == '-';
+    p += negative;
+    std::uint64_t m = 0;
+    const char* const digits = p;
+    while (p < end && static_cast<unsigned>(*p - '0') < 10)
+        m = m * 10 + static_cast<unsigned>(*p++ - '0');
+    std::size_t count = static_cast<std::size_t>(p - digits);
+    std::size_t fraction = 0;
+    if (p < end && *p == '.') {
+        const char* const first = ++p;
+        while (p < end && static_cast<unsigned>(*p - '0') < 10)
+            m = m * 10 + static_cast<unsigned>(*p++ - '0');
+        fraction = static_cast<std::size_t>(p - first);
+        count += fraction;
+    }
+    if (p != end || count == 0 || count > 15)
+        return false;
+    const double v = static_cast<double>(m) / kPow10[fraction];
+    value = negative ? -v : v;
+    return true;
+}
+
+} // namespace detail
+
 /// Splits a line into its fields (views into `line`).
 void splitFields(std::string_view line, std::vector<std::string_view>& fields);
 
@@ -77,8 +117,19 @@ public:
     }
     /// The field, or empty when the column is absent or the line too short.
     std::string_view fieldOr(std::size_t column, std::string_view fallback = {}) const;
-    float single(std::size_t column) const;
-    double number(std::size_t column) const;
+    float single(std::size_t column) const {
+        const std::string_view text = field(column);
+        // Fifteen digits stay far inside the float range.
+        if (double v; detail::plainDecimal(text, v))
+            return static_cast<float>(v);
+        return singleOtherwise(column, text);
+    }
+    double number(std::size_t column) const {
+        const std::string_view text = field(column);
+        if (double v; detail::plainDecimal(text, v))
+            return v;
+        return numberOtherwise(column, text);
+    }
     std::int32_t whole(std::size_t column) const;
 
     int line() const noexcept { return mLine; }
@@ -88,6 +139,9 @@ public:
 
 private:
     [[noreturn]] void failMissing(std::size_t column) const;
+    /// The general conversion of a field that is not a plain decimal, or its error.
+    float singleOtherwise(std::size_t column, std::string_view text) const;
+    double numberOtherwise(std::size_t column, std::string_view text) const;
 
     const QString& mFile;
     int mLine;
