@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace parvix;
 
 namespace {
@@ -97,6 +99,35 @@ TEST(ComponentList, SortedWhileLoadingThenPositionsFixed) {
     list.clear();
     EXPECT_TRUE(list.sorted());
     EXPECT_TRUE(list.empty());
+}
+
+TEST(ComponentList, OrderIsTheFoldedNamesByteOrderBeyondTheirFirstEightBytes) {
+    // Names alike in their first eight bytes, a name that begins another, bytes above 0x7F, an
+    // embedded zero byte, and names shorter than eight bytes.
+    const std::vector<std::string> names = {"CONNECTOR12", "connector1",
+                                            "CONNECTOR",   "CONNECTO",
+                                            "CONN",        "C",
+                                            "c\xE9",       std::string("C\0X", 3),
+                                            "C\x01",       "CONNECTOR12A",
+                                            "U10",         "U1",
+                                            "U100000000",  "U10000000",
+                                            "\xFF"};
+    ComponentList list;
+    for (const std::string& n : names)
+        list.add(n, {});
+    std::vector<std::string> expected = names;
+    std::sort(expected.begin(), expected.end(),
+              [](const std::string& a, const std::string& b) { return foldCase(a) < foldCase(b); });
+    std::vector<std::string> order;
+    for (Index i : list.order())
+        order.push_back(list.name(i));
+    EXPECT_EQ(order, expected);
+
+    list.makeUnsorted();
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(list.name(static_cast<Index>(i)), expected[i]);
+        EXPECT_EQ(list.find(expected[i]), static_cast<Index>(i)) << expected[i];
+    }
 }
 
 TEST(Board, ResetEmptiesEverything) {

@@ -31,14 +31,26 @@ std::vector<Index> ComponentList::order() const {
         return idx;
     // Sorting the folded names byte by byte is the order of compareText, without folding each
     // name again at every comparison. Designators are unique ignoring case, so it is total.
-    std::vector<std::pair<std::string, Index>> keys;
+    // Designators mostly differ within their first eight bytes: those are compared first, as one
+    // number (big-endian, a shorter name padded with zeros, so the order is the bytes' order; on
+    // equal heads the whole names decide).
+    std::vector<std::string> keys;
+    std::vector<std::uint64_t> heads;
     keys.reserve(mNames.size());
-    for (std::size_t i = 0; i < mNames.size(); ++i)
-        keys.emplace_back(foldCase(mNames[i]), static_cast<Index>(i));
-    std::sort(keys.begin(), keys.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (std::size_t i = 0; i < keys.size(); ++i)
-        idx[i] = keys[i].second;
+    heads.reserve(mNames.size());
+    for (const std::string& name : mNames) {
+        keys.push_back(foldCase(name));
+        std::uint64_t head = 0;
+        for (std::size_t b = 0; b < 8; ++b)
+            head = head << 8 |
+                   (b < keys.back().size() ? static_cast<unsigned char>(keys.back()[b]) : 0u);
+        heads.push_back(head);
+    }
+    std::sort(idx.begin(), idx.end(), [&](Index a, Index b) {
+        const auto i = static_cast<std::size_t>(a);
+        const auto j = static_cast<std::size_t>(b);
+        return heads[i] != heads[j] ? heads[i] < heads[j] : keys[i] < keys[j];
+    });
     return idx;
 }
 
@@ -48,14 +60,16 @@ void ComponentList::makeUnsorted() {
     const std::vector<Index> idx = order();
     std::vector<std::string> names;
     std::vector<TComPoint> comps;
+    std::vector<Index> moved(idx.size()); // new position by old position
     names.reserve(idx.size());
     comps.reserve(idx.size());
-    mIndex.clear();
     for (Index i : idx) {
-        mIndex.emplace(mNames[static_cast<std::size_t>(i)], static_cast<Index>(names.size()));
+        moved[static_cast<std::size_t>(i)] = static_cast<Index>(names.size());
         names.push_back(std::move(mNames[static_cast<std::size_t>(i)]));
         comps.push_back(std::move(mComps[static_cast<std::size_t>(i)]));
     }
+    // The names stay as they are: only their positions change.
+    mIndex.remap(moved);
     mNames = std::move(names);
     mComps = std::move(comps);
     mSorted = false;

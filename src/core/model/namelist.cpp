@@ -82,6 +82,12 @@ void detail::FoldMap::grow() {
     }
 }
 
+void detail::FoldMap::remap(const std::vector<Index>& to) {
+    for (Entry& e : mEntries)
+        if (e.alive)
+            e.value = to.at(static_cast<std::size_t>(e.value));
+}
+
 void detail::FoldMap::clear() {
     mEntries.clear();
     mSlots.clear();

@@ -42,6 +42,8 @@ public:
     /// Removes the key (when it maps to `value`, if given); true when something was removed.
     bool erase(std::string_view key, Index value = kNone);
     void clear();
+    /// Every live entry's value v becomes `to[v]` (values must be positions into `to`).
+    void remap(const std::vector<Index>& to);
     std::size_t size() const noexcept { return mAlive; }
     /// f(key, value) for every live entry, in insertion order.
     template <class F> void forEach(F&& f) const {
