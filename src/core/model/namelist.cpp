@@ -28,10 +28,27 @@ std::size_t detail::FoldMap::probe(std::string_view key, std::size_t hash) const
 }
 
 Index detail::FoldMap::find(std::string_view key) const noexcept {
+    return find(key, FoldHash{}(key));
+}
+
+Index detail::FoldMap::find(std::string_view key, std::size_t hash) const noexcept {
     if (mSlots.empty())
         return kNone;
-    const std::int32_t slot = mSlots[probe(key, FoldHash{}(key))];
+    const std::int32_t slot = mSlots[probe(key, hash)];
     return slot < 0 ? kNone : mEntries[static_cast<std::size_t>(slot)].value;
+}
+
+void detail::FoldMap::prefetchSlot(std::size_t hash) const noexcept {
+    if (!mSlots.empty())
+        prefetchMemory(&mSlots[hash & (mSlots.size() - 1)]);
+}
+
+void detail::FoldMap::prefetchEntry(std::size_t hash) const noexcept {
+    if (mSlots.empty())
+        return;
+    const std::int32_t slot = mSlots[hash & (mSlots.size() - 1)];
+    if (slot >= 0)
+        prefetchMemory(&mEntries[static_cast<std::size_t>(slot)]);
 }
 
 std::pair<Index, bool> detail::FoldMap::emplace(std::string key, Index value) {

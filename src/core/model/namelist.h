@@ -17,6 +17,13 @@ using Index = std::int32_t;
 inline constexpr Index kNone = -1;
 
 namespace detail {
+/// Asks the processor to bring `p`'s cache line in (a hint: nothing where the compiler has none).
+inline void prefetchMemory([[maybe_unused]] const void* p) noexcept {
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(p);
+#endif
+}
+
 struct FoldHash {
     using is_transparent = void;
     std::size_t operator()(std::string_view s) const noexcept;
@@ -36,6 +43,14 @@ class FoldMap {
 public:
     /// The value of `key`, or kNone.
     Index find(std::string_view key) const noexcept;
+    /// As find, with the key's FoldHash worked out beforehand (on another thread, say).
+    Index find(std::string_view key, std::size_t hash) const noexcept;
+    /// Asks the processor for the memory a look-up of this hash reads: `prefetchSlot` for its
+    /// slot, `prefetchEntry` for the entry that slot names (the slot should be in cache by then).
+    /// A reader that knows the keys of the rows ahead calls both a few rows apart, so that its
+    /// look-ups find their memory in cache instead of waiting for it row after row.
+    void prefetchSlot(std::size_t hash) const noexcept;
+    void prefetchEntry(std::size_t hash) const noexcept;
     /// Adds key -> value unless the key is there; returns the value the key maps to and whether
     /// it was added.
     std::pair<Index, bool> emplace(std::string key, Index value);
@@ -120,6 +135,10 @@ public:
     /// Adds name -> net unless the name is there already; returns the net the name maps to.
     Index add(std::string_view name, Index net);
     Index find(std::string_view name) const;
+    /// As find, with the name's detail::FoldHash worked out beforehand; see FoldMap::prefetch*.
+    Index find(std::string_view name, std::size_t hash) const { return mMap.find(name, hash); }
+    void prefetchSlot(std::size_t hash) const noexcept { mMap.prefetchSlot(hash); }
+    void prefetchEntry(std::size_t hash) const noexcept { mMap.prefetchEntry(hash); }
     /// Every net added under `name` (ignoring case) in the order added: the one find() gives,
     /// then those whose name was already there.
     std::vector<Index> findAll(std::string_view name) const;

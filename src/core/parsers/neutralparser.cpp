@@ -56,6 +56,8 @@ struct NeutralRow {
     enum class Kind : std::uint8_t { Via, Pin };
     Kind kind = Kind::Pin;
     std::string_view net;
+    std::size_t netHash = 0;   ///< of `net`: worked out by the block's reader, not by the join
+    Index knownNet = kNone;    ///< the net of `net` when the join found it ahead
     std::string_view padStack; ///< a via's
     TViaPoint via;
     TPinPoint pin;
@@ -89,7 +91,7 @@ public:
             row.padStack = rec.field(kNeuPadStackName);
             row.via.X = rec.single(kNeuViaX);
             row.via.Y = rec.single(kNeuViaY);
-            row.net = rec.field(kNeuNetName);
+            setNet(row, rec.field(kNeuNetName));
             return true;
         }
 
@@ -119,13 +121,18 @@ public:
                 pin.PadAngle = -180;
             }
             pin.PadStackName.assign(rec.field(kNeuPadStackName));
-            row.net = rec.field(kNeuNetName);
+            setNet(row, rec.field(kNeuNetName));
             return true;
         }
         return false;
     }
 
 private:
+    static void setNet(NeutralRow& row, std::string_view net) {
+        row.net = net;
+        row.netHash = detail::FoldHash{}(net);
+    }
+
     bool mHasPinRotation;
     bool mHasSymRotate;
     bool mHasSymMirror;
@@ -142,8 +149,28 @@ public:
             readLineByLine(bytes);
             return;
         }
-        for (NeutralRow& row : block.rows)
-            apply(row);
+        // This join is the reading's narrow part, and its net look-ups jump about memory (a big
+        // board lists its pins part by part, each pin on another net): the rows ahead are looked
+        // up in stages, each asking for the memory the next stage reads, so that a row's
+        // look-up and its net find their memory in cache. A net found ahead is the row's net (a
+        // name keeps its net once added); one not found yet is looked up by the row itself, as
+        // a row before it may add it.
+        std::vector<NeutralRow>& rows = block.rows;
+        const NetNameIndex& nets = mBoard.NetIndex;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            if (i + 8 < rows.size())
+                nets.prefetchSlot(rows[i + 8].netHash);
+            if (i + 4 < rows.size())
+                nets.prefetchEntry(rows[i + 4].netHash);
+            if (i + 2 < rows.size()) {
+                NeutralRow& ahead = rows[i + 2];
+                ahead.knownNet = nets.find(ahead.net, ahead.netHash);
+                if (ahead.knownNet != kNone)
+                    detail::prefetchMemory(
+                        &mBoard.NetList[static_cast<std::size_t>(ahead.knownNet)]);
+            }
+            apply(rows[i]);
+        }
         mFirstLine += block.lines;
     }
 
@@ -174,10 +201,12 @@ public:
     }
 
 private:
-    // A new name appends a net.
-    Index netFor(std::string_view name) {
-        return mPreviousNet.find(name, [&](std::string_view n) {
-            const Index net = mBoard.findNet(n);
+    // The row's net, found ahead or looked up now; a new name appends a net.
+    Index netOf(const NeutralRow& row) {
+        if (row.knownNet != kNone)
+            return row.knownNet;
+        return mPreviousNet.find(row.net, [&](std::string_view n) {
+            const Index net = mBoard.NetIndex.find(n, row.netHash);
             return net != kNone ? net : mBoard.addNet(std::string(n));
         });
     }
@@ -189,7 +218,7 @@ private:
                 return stack != kNone ? stack
                                       : mBoard.PadStackList.add(std::string(n), TPadStackInfo{});
             });
-            row.via.Net = netFor(row.net);
+            row.via.Net = netOf(row);
             mBoard.addVia(row.via);
             return;
         }
@@ -198,7 +227,7 @@ private:
         mBoard.BoardMin.x = std::min(mBoard.BoardMin.x, pin.X);
         mBoard.BoardMax.y = std::max(mBoard.BoardMax.y, pin.Y);
         mBoard.BoardMin.y = std::min(mBoard.BoardMin.y, pin.Y);
-        pin.Net = netFor(row.net);
+        pin.Net = netOf(row);
         mBoard.addPin(std::move(pin));
     }
 
