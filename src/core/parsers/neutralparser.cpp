@@ -164,7 +164,11 @@ public:
                 nets.prefetchEntry(rows[i + 4].netHash);
             if (i + 2 < rows.size()) {
                 NeutralRow& ahead = rows[i + 2];
-                ahead.knownNet = nets.find(ahead.net, ahead.netHash);
+                // Rows mostly come in runs of one net: the row before has the same one.
+                const NeutralRow& before = rows[i + 1];
+                ahead.knownNet = before.knownNet != kNone && ahead.net == before.net
+                                     ? before.knownNet
+                                     : nets.find(ahead.net, ahead.netHash);
                 if (ahead.knownNet != kNone)
                     detail::prefetchMemory(
                         &mBoard.NetList[static_cast<std::size_t>(ahead.knownNet)]);

@@ -806,7 +806,7 @@ void BoardPainter::DrawComponent(Index index, int style) {
         return;
     // A band of a banded redraw fits and draws only the texts that can reach its rows: a text
     // stays within its outline's box, widened here by twice the tallest font.
-    if (mRowEnd != mSurfaceHeight || mRowBegin != 0) {
+    if (inBand()) {
         const int margin = 2 * roundHalfEven(19.0 * mFontDpi / 72.0) + 16;
         if (hi.y() + margin < mRowBegin || lo.y() - margin >= mRowEnd)
             return;
@@ -819,8 +819,7 @@ void BoardPainter::DrawComponent(Index index, int style) {
     mStyle.PenColor = color;
 
     int fitted = static_cast<std::size_t>(index) < mTextSizes.size() ? mTextSizes[index] : -1;
-    if (fitted < 0 && mSurfacePixels && (mRowBegin != 0 || mRowEnd != mSurfaceHeight) &&
-        mPainter.device()->logicalDpiY() == mFontDpi) {
+    if (fitted < 0 && inBand() && mPainter.device()->logicalDpiY() == mFontDpi) {
         // A band of a banded redraw fits its texts itself, with the widths kept from before.
         std::int8_t size = -1;
         fitComponentTexts(mBoard, mPcb, mOptions.ValuesTicked, mFontDpi, &index, 1, &size);
@@ -895,7 +894,7 @@ void BoardPainter::fitComponentTextsAhead() {
     // independent of the picture: a second thread fits them while this one draws the copper.
     // Only for the window's image, whose resolution is the fonts' as this thread measures them.
     // Not in a band of a banded redraw, which is on a thread of its own already.
-    if (mPcb.ShowDesig != 1 || !mSurfacePixels || mRowBegin != 0 || mRowEnd != mSurfaceHeight ||
+    if (mPcb.ShowDesig != 1 || !mSurfacePixels || inBand() ||
         static_cast<std::size_t>(mBoard.CompList.size()) < 2 * kTextFitShare ||
         mPainter.device()->logicalDpiY() != mFontDpi)
         return;
@@ -932,12 +931,9 @@ bool BoardPainter::redraw() {
         std::clamp(mOptions.Threads > 0 ? mOptions.Threads
                                         : static_cast<int>(std::thread::hardware_concurrency()),
                    1, kMaxBands);
-    if (mSurfacePixels && mRowBegin == 0 && mRowEnd == mSurfaceHeight && bands > 1 &&
-        mSurfaceHeight >= bands * kMinBandRows &&
+    if (mSurfacePixels && !inBand() && bands > 1 && mSurfaceHeight >= bands * kMinBandRows &&
         static_cast<qint64>(mSurfaceWidth) * mSurfaceHeight >= kMinBandedPixels &&
         !(mOptions.DrawNetDown && mOptions.DrawNet)) {
-        if (mOptions.FoundPart)
-            *mOptions.FoundPart = -1;
         mBoard.netLineIndex(); // built once, before the threads read it
         const auto* image = static_cast<const QImage*>(mPainter.device());
         DrawOptions options = mOptions;

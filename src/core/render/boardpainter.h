@@ -169,6 +169,8 @@ private:
     /// Writes a figure from its stamp in the current pen and brush colours; false when the
     /// caller must draw it.
     bool stamp(const ShapeStamps::Key& key, QPoint corner, const ShapeStamps::DrawFigure& draw);
+    /// Drawing one band of a banded redraw (only part of the surface image's rows).
+    bool inBand() const noexcept { return mRowBegin != 0 || mRowEnd != mSurfaceHeight; }
     /// True when a figure of the current pen between the rows top and bottom leaves no pixel in
     /// the rows this painter draws on its surface image: it need not be drawn at all.
     bool outsideRows(int top, int bottom) const noexcept;
