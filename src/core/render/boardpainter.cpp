@@ -344,8 +344,22 @@ BoardPainter::~BoardPainter() {
 // --- pen and brush ---
 
 const PenBrush& BoardPainter::SetDrawStyle(int style, TColor overrideColor) {
-    mStyle =
-        resolveDrawStyle(style, overrideColor, mPcb.BlackWhite == 1, mOptions.Lowlight, mStyle);
+    // Keeping and the rubber band start from the current pen; every other style is its row of
+    // the table alone.
+    if (style < 0 || style >= static_cast<int>(mResolvedStyles.size()) || style == kStyleKeep ||
+        style == kStyleRubberBand) {
+        mStyle =
+            resolveDrawStyle(style, overrideColor, mPcb.BlackWhite == 1, mOptions.Lowlight, mStyle);
+        return mStyle;
+    }
+    ResolvedStyle& resolved = mResolvedStyles[static_cast<std::size_t>(style)];
+    if (!resolved.Valid || resolved.OverrideColor != overrideColor) {
+        resolved.Style =
+            resolveDrawStyle(style, overrideColor, mPcb.BlackWhite == 1, mOptions.Lowlight, mStyle);
+        resolved.OverrideColor = overrideColor;
+        resolved.Valid = true;
+    }
+    mStyle = resolved.Style;
     return mStyle;
 }
 

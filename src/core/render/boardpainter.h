@@ -194,6 +194,16 @@ private:
     int mFontDpi;
 
     PenBrush mStyle;
+    /// The styles of the table resolved so far, with the override colour each was resolved
+    /// with (the black-and-white and lowlight states are the painter's own, fixed). Copying one
+    /// kept here is much cheaper than taking a fresh one from the resolving function for each of
+    /// the hundreds of thousands of figures of a redraw.
+    struct ResolvedStyle {
+        bool Valid = false;
+        TColor OverrideColor = 0;
+        PenBrush Style;
+    };
+    std::array<ResolvedStyle, 14> mResolvedStyles;
     /// What the QPainter currently holds; invalid at first.
     std::optional<PenBrush> mPenApplied;
     std::optional<PenBrush> mBrushApplied;
