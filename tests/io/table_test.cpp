@@ -116,6 +116,31 @@ TEST(Numbers, WholeNumbersRoundHalfToEven) {
     EXPECT_FALSE(parseWhole("x").has_value());
 }
 
+TEST(Record, WholeNumbersAreParseWholesEveryWay) {
+    // Record::whole converts plain decimals inline: it must give what parseWhole gives, halves,
+    // signs and the edges of the 32-bit range included, and fail where it fails.
+    ColumnMap map({"A", "N"});
+    std::vector<std::string_view> header;
+    splitFields("A!N!", header);
+    map.mapHeader(header, 1);
+    const QString file = "t.txt";
+    const char* texts[] = {"89.5",          "90.5",           "-2.5",         "-0.5",
+                           "0.49999999",    "2.500001",       "180.000",      "-270",
+                           "2147483646.5",  "2147483647.4",   "2147483647.5", "-2147483648.5",
+                           "-2147483648.4", "-2147483649",    "1e2",          " 7 ",
+                           "+3.5",          "999999999999999"};
+    for (const char* text : texts) {
+        std::vector<std::string_view> fields{"S", text};
+        const Record rec(file, 2, fields, map);
+        const auto want = parseWhole(text);
+        if (want) {
+            EXPECT_EQ(rec.whole(1), *want) << text;
+        } else {
+            EXPECT_THROW(rec.whole(1), FormatError) << text;
+        }
+    }
+}
+
 TEST(ColumnMap, ExactNamesLastDuplicateWinsAbsentIsMinusOne) {
     ColumnMap map({"A", "X", "Y", "Z"});
     std::vector<std::string_view> header;

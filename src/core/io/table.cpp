@@ -194,8 +194,7 @@ double Record::numberOtherwise(std::size_t column, std::string_view text) const 
     return *v;
 }
 
-std::int32_t Record::whole(std::size_t column) const {
-    const std::string_view text = field(column);
+std::int32_t Record::wholeOtherwise(std::size_t column, std::string_view text) const {
     const auto v = parseWhole(text);
     if (!v)
         fail(QStringLiteral("column %1: %2 is not a whole number in range")

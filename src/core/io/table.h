@@ -7,8 +7,11 @@
 /// "A!" and name the columns; a column is found by exact name, the last duplicate winning, -1
 /// when absent. Numbers use "." whatever the locale; whole numbers are rounded halves to even.
 
+#include "../model/rounding.h"
+
 #include <QString>
 
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -130,7 +133,13 @@ public:
             return v;
         return numberOtherwise(column, text);
     }
-    std::int32_t whole(std::size_t column) const;
+    std::int32_t whole(std::size_t column) const {
+        const std::string_view text = field(column);
+        // Well inside the 32-bit range the processor's rounding is the halves-to-even one.
+        if (double v; detail::plainDecimal(text, v) && std::fabs(v) < 2147483647.0)
+            return roundHalfEven(v);
+        return wholeOtherwise(column, text);
+    }
 
     int line() const noexcept { return mLine; }
     const QString& file() const noexcept { return mFile; }
@@ -142,6 +151,7 @@ private:
     /// The general conversion of a field that is not a plain decimal, or its error.
     float singleOtherwise(std::size_t column, std::string_view text) const;
     double numberOtherwise(std::size_t column, std::string_view text) const;
+    std::int32_t wholeOtherwise(std::size_t column, std::string_view text) const;
 
     const QString& mFile;
     int mLine;
