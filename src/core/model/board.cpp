@@ -133,7 +133,7 @@ Index Board::addNet(std::string name) {
     return pos;
 }
 
-Index Board::addPin(TPinPoint pin) {
+Index Board::addPin(TPinPoint&& pin) {
     const auto pos = static_cast<Index>(PinStore.size());
     TNetPoint& net = NetList.at(static_cast<std::size_t>(pin.Net));
     pin.Next = net.Pins;

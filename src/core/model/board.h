@@ -281,7 +281,8 @@ public:
     /// Appends a net to NetList and NetIndex; returns its position.
     Index addNet(std::string name);
     /// Puts a pin at the head of its net's pin list (pin.Net must be set).
-    Index addPin(TPinPoint pin);
+    Index addPin(TPinPoint&& pin);
+    Index addPin(const TPinPoint& pin) { return addPin(TPinPoint(pin)); }
     /// Puts a via at the head of its net's via list (via.Net must be set).
     Index addVia(TViaPoint via);
     /// Puts a line at the head of the list whose head is `head` (a net's Lines, a part's Outline

@@ -252,7 +252,6 @@ void readBlock(std::string_view bytes, const QString& file, const ColumnMap& col
     block.lineByLine = false;
     RecordReader reader(columns);
     std::vector<std::string_view> fields;
-    NeutralRow row;
     forEachLfLine(bytes, [&](std::string_view line, int n, bool clean) {
         block.lines = n;
         if (!clean) {
@@ -260,11 +259,13 @@ void readBlock(std::string_view bytes, const QString& file, const ColumnMap& col
             return false;
         }
         splitFields(line, fields);
-        row = NeutralRow{};
+        // Read in place: a row is big (a pin with its texts).
+        NeutralRow& row = block.rows.emplace_back();
         try {
-            if (reader.read(Record(file, n, fields, columns), row))
-                block.rows.push_back(std::move(row));
+            if (!reader.read(Record(file, n, fields, columns), row))
+                block.rows.pop_back();
         } catch (const FormatError&) {
+            block.rows.pop_back();
             block.lineByLine = true;
             return false;
         }
