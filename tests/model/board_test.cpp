@@ -48,14 +48,17 @@ TEST(Board, NetIndexIgnoresCaseKeepsFirstSpellingAndSortsIgnoringCase) {
     b.addNet("gnd");
     b.addNet("Alpha");
     b.addNet("beta");
-    b.addNet("ALP"); // a prefix sorts first
+    b.addNet("ALP");        // a prefix sorts first
+    b.addNet("DATA_BUS10"); // alike in their first eight bytes
+    b.addNet("data_bus1");
     EXPECT_EQ(b.findNet("GND"), 0);
     EXPECT_EQ(b.findNet("ALPHA"), 1);
     EXPECT_EQ(b.findNet("nope"), kNone);
     std::vector<std::string> sorted;
     for (Index n : b.NetIndex.sortedNets())
         sorted.push_back(b.NetList[static_cast<std::size_t>(n)].Name);
-    EXPECT_EQ(sorted, (std::vector<std::string>{"ALP", "Alpha", "beta", "gnd"}));
+    EXPECT_EQ(sorted,
+              (std::vector<std::string>{"ALP", "Alpha", "beta", "data_bus1", "DATA_BUS10", "gnd"}));
 }
 
 TEST(Board, LineListsAreSeparateHeadsIntoOneStore) {

@@ -25,33 +25,13 @@ Index ComponentList::add(std::string designator, TComPoint comp) {
 }
 
 std::vector<Index> ComponentList::order() const {
-    std::vector<Index> idx(mComps.size());
-    std::iota(idx.begin(), idx.end(), 0);
-    if (!mSorted)
+    if (!mSorted) {
+        std::vector<Index> idx(mComps.size());
+        std::iota(idx.begin(), idx.end(), 0);
         return idx;
-    // Sorting the folded names byte by byte is the order of compareText, without folding each
-    // name again at every comparison. Designators are unique ignoring case, so it is total.
-    // Designators mostly differ within their first eight bytes: those are compared first, as one
-    // number (big-endian, a shorter name padded with zeros, so the order is the bytes' order; on
-    // equal heads the whole names decide).
-    std::vector<std::string> keys;
-    std::vector<std::uint64_t> heads;
-    keys.reserve(mNames.size());
-    heads.reserve(mNames.size());
-    for (const std::string& name : mNames) {
-        keys.push_back(foldCase(name));
-        std::uint64_t head = 0;
-        for (std::size_t b = 0; b < 8; ++b)
-            head = head << 8 |
-                   (b < keys.back().size() ? static_cast<unsigned char>(keys.back()[b]) : 0u);
-        heads.push_back(head);
     }
-    std::sort(idx.begin(), idx.end(), [&](Index a, Index b) {
-        const auto i = static_cast<std::size_t>(a);
-        const auto j = static_cast<std::size_t>(b);
-        return heads[i] != heads[j] ? heads[i] < heads[j] : keys[i] < keys[j];
-    });
-    return idx;
+    // Designators are unique ignoring case, so the order is total.
+    return foldedOrder(std::vector<std::string_view>(mNames.begin(), mNames.end()));
 }
 
 void ComponentList::makeUnsorted() {

@@ -1,8 +1,36 @@
 #include "namelist.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace parvix {
+
+std::vector<Index> foldedOrder(const std::vector<std::string_view>& names) {
+    std::vector<Index> idx(names.size());
+    std::iota(idx.begin(), idx.end(), 0);
+    // Sorting the folded names byte by byte is the order of compareText, without folding each
+    // name again at every comparison. Names mostly differ within their first eight bytes: those
+    // are compared first, as one number (big-endian, a shorter name padded with zeros, so the
+    // order is the bytes' order; on equal heads the whole names decide).
+    std::vector<std::string> keys;
+    std::vector<std::uint64_t> heads;
+    keys.reserve(names.size());
+    heads.reserve(names.size());
+    for (std::string_view name : names) {
+        keys.push_back(foldCase(name));
+        std::uint64_t head = 0;
+        for (std::size_t b = 0; b < 8; ++b)
+            head = head << 8 |
+                   (b < keys.back().size() ? static_cast<unsigned char>(keys.back()[b]) : 0u);
+        heads.push_back(head);
+    }
+    std::sort(idx.begin(), idx.end(), [&](Index a, Index b) {
+        const auto i = static_cast<std::size_t>(a);
+        const auto j = static_cast<std::size_t>(b);
+        return heads[i] != heads[j] ? heads[i] < heads[j] : keys[i] < keys[j];
+    });
+    return idx;
+}
 
 std::size_t detail::FoldHash::operator()(std::string_view s) const noexcept {
     std::uint64_t h = 14695981039346656037ull; // FNV-1a over the folded bytes
@@ -154,18 +182,18 @@ Index NetNameIndex::find(std::string_view name) const {
 
 const std::vector<Index>& NetNameIndex::sortedNets() const {
     if (!mSortedValid) {
-        // Sorting the folded names byte by byte is the order of compareText, without folding
-        // each name again at every comparison. Keys are unique ignoring case, so it is total.
-        std::vector<std::pair<std::string, Index>> entries;
-        entries.reserve(mMap.size());
-        mMap.forEach(
-            [&](const std::string& key, Index net) { entries.emplace_back(foldCase(key), net); });
-        std::sort(entries.begin(), entries.end(),
-                  [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::vector<std::string_view> names;
+        std::vector<Index> nets;
+        names.reserve(mMap.size());
+        nets.reserve(mMap.size());
+        mMap.forEach([&](const std::string& key, Index net) {
+            names.emplace_back(key);
+            nets.push_back(net);
+        });
         mSorted.clear();
-        mSorted.reserve(entries.size());
-        for (const auto& e : entries)
-            mSorted.push_back(e.second);
+        mSorted.reserve(nets.size());
+        for (Index i : foldedOrder(names))
+            mSorted.push_back(nets[static_cast<std::size_t>(i)]);
         mSortedValid = true;
     }
     return mSorted;

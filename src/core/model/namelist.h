@@ -84,6 +84,10 @@ private:
 };
 } // namespace detail
 
+/// Positions 0 .. names.size() - 1 in the order compareText gives their names; names equal
+/// ignoring case keep no particular order among themselves.
+std::vector<Index> foldedOrder(const std::vector<std::string_view>& names);
+
 /// @brief An unsorted list of names in insertion order. `indexOf` finds the first entry equal
 /// ignoring letter case; adding a name that is already there appends a second entry, which
 /// `indexOf` never returns (callers that want unique names test first).
