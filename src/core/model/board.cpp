@@ -1,6 +1,7 @@
 #include "board.h"
 
 #include "../errors.h"
+#include "largepages.h"
 
 #include <algorithm>
 #include <numeric>
@@ -131,14 +132,20 @@ Index Board::addVia(TViaPoint via) {
     return pos;
 }
 
+void Board::reserveLines(std::size_t count) {
+    if (count <= LineStore.capacity())
+        return;
+    LineStore.reserve(count);
+    adviseLargePages(LineStore.data(), LineStore.capacity() * sizeof(TLinePoint));
+}
+
 Index Board::addLine(Index& head, TLinePoint line) {
     ++mLineGeneration;
     const auto pos = static_cast<Index>(LineStore.size());
     // The line store of a big board is the biggest block of the model: grow it by a quarter,
     // not by doubling, so that a growth step does not need twice the memory it already holds.
     if (LineStore.size() == LineStore.capacity())
-        LineStore.reserve(LineStore.capacity() +
-                          std::max<std::size_t>(LineStore.capacity() / 4, 1024));
+        reserveLines(LineStore.capacity() + std::max<std::size_t>(LineStore.capacity() / 4, 1024));
     line.Next = head;
     head = pos;
     LineStore.push_back(line);

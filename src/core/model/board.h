@@ -285,6 +285,9 @@ public:
     Index addPin(const TPinPoint& pin) { return addPin(TPinPoint(pin)); }
     /// Puts a via at the head of its net's via list (via.Net must be set).
     Index addVia(TViaPoint via);
+    /// Makes room in LineStore for `count` elements in all, in memory taken in large pages where
+    /// the system offers them (the store of a big board is its biggest block).
+    void reserveLines(std::size_t count);
     /// Puts a line at the head of the list whose head is `head` (a net's Lines, a part's Outline
     /// or FreeLines).
     Index addLine(Index& head, TLinePoint line);

@@ -491,7 +491,7 @@ void parseWIR(Board& board, const TableInput& input, Interaction& ui,
 
     // Exported rows are 100 to 130 bytes long: reserving for 95-byte rows covers a whole table
     // in one block almost always, at a few percent of waste.
-    board.LineStore.reserve(
+    board.reserveLines(
         static_cast<std::size_t>(std::max<std::int64_t>(0, input.stream->size() / 95)));
 
     // Blocks are read on every processor. Every block but the first starts out with the columns
