@@ -80,15 +80,6 @@ void widen(QPoint& lo, QPoint& hi, QPoint p) {
     hi.setY(std::max(hi.y(), p.y()));
 }
 
-/// Asks the processor to fetch the bytes from `p` on into its cache ahead of use.
-inline void prefetch(const void* p) noexcept {
-#if defined(__GNUC__) || defined(__clang__)
-    __builtin_prefetch(p);
-#else
-    (void)p;
-#endif
-}
-
 // The kinds of figure kept as stamps.
 constexpr std::uint8_t kStampArc = 1;
 constexpr std::uint8_t kStampEllipse = 2;
@@ -123,7 +114,7 @@ void BoardPainter::ListWalk::walk(const std::vector<Record>& store, const TNetPo
             const Index i = Cursors[k];
             const Record& record = store[static_cast<std::size_t>(i)];
             for (std::size_t at = 64; at < sizeof(Record); at += 64)
-                prefetch(reinterpret_cast<const char*>(&record) + at);
+                detail::prefetchMemory(reinterpret_cast<const char*>(&record) + at);
             Visits.emplace_back(k, i);
             ++Starts[k + 1];
             Cursors[k] = record.Next;
@@ -548,7 +539,7 @@ void BoardPainter::prefetchCopperLines(const NetLineIndex& index, std::size_t fi
             mBoard.LayerList[run.Layer].CopperLayer != mPcb.Layer)
             continue;
         for (std::uint32_t k = run.Begin; k < run.End; ++k)
-            prefetch(&mBoard.LineStore[static_cast<std::size_t>(index.Elements[k])]);
+            detail::prefetchMemory(&mBoard.LineStore[static_cast<std::size_t>(index.Elements[k])]);
     }
 }
 
