@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <numeric>
+#include <random>
+#include <set>
 
 using namespace parvix;
 
@@ -59,6 +62,34 @@ TEST(Board, NetIndexIgnoresCaseKeepsFirstSpellingAndSortsIgnoringCase) {
         sorted.push_back(b.NetList[static_cast<std::size_t>(n)].Name);
     EXPECT_EQ(sorted,
               (std::vector<std::string>{"ALP", "Alpha", "beta", "data_bus1", "DATA_BUS10", "gnd"}));
+}
+
+TEST(Board, FoldedOrderIsCompareTextsOrder) {
+    // Names unique ignoring case, from a few letters, digits and bytes above 127, often sharing
+    // their first eight bytes or a shorter name's bytes: foldedOrder must give compareText's
+    // order exactly.
+    std::mt19937 random(4);
+    const std::string alphabet = "aAbB_019\xe4\xc4-";
+    std::vector<std::string> names;
+    std::set<std::string> folded;
+    const std::string prefixes[] = {"", "DATA_BUS", "data_bus_", "N", "ABCDEFG"};
+    while (names.size() < 3000) {
+        std::string name = prefixes[random() % 5];
+        const std::size_t length = random() % 12;
+        for (std::size_t i = 0; i < length; ++i)
+            name += alphabet[random() % alphabet.size()];
+        if (folded.insert(foldCase(name)).second)
+            names.push_back(name);
+    }
+    const std::vector<std::string_view> views(names.begin(), names.end());
+    std::vector<Index> want(names.size());
+    std::iota(want.begin(), want.end(), 0);
+    std::sort(want.begin(), want.end(), [&](Index a, Index b) {
+        return compareText(names[static_cast<std::size_t>(a)], names[static_cast<std::size_t>(b)]) <
+               0;
+    });
+    EXPECT_EQ(foldedOrder(views), want);
+    EXPECT_TRUE(foldedOrder({}).empty());
 }
 
 TEST(Board, LineListsAreSeparateHeadsIntoOneStore) {

@@ -1,35 +1,76 @@
 #include "namelist.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <numeric>
+#include <utility>
 
 namespace parvix {
 
 std::vector<Index> foldedOrder(const std::vector<std::string_view>& names) {
-    std::vector<Index> idx(names.size());
-    std::iota(idx.begin(), idx.end(), 0);
-    // Sorting the folded names byte by byte is the order of compareText, without folding each
-    // name again at every comparison. Names mostly differ within their first eight bytes: those
-    // are compared first, as one number (big-endian, a shorter name padded with zeros, so the
-    // order is the bytes' order; on equal heads the whole names decide).
-    std::vector<std::string> keys;
-    std::vector<std::uint64_t> heads;
-    keys.reserve(names.size());
-    heads.reserve(names.size());
-    for (std::string_view name : names) {
-        keys.push_back(foldCase(name));
+    // Sorting the folded names byte by byte is the order of compareText. Names mostly differ
+    // within their first eight bytes: those, folded, make one number per name (big-endian, a
+    // shorter name padded with zeros, so the numbers' order is the bytes' order), and the numbers
+    // are sorted eight bits a pass from the lowest (each pass keeps the order of the one before),
+    // without a comparison to mispredict; names whose numbers are equal are then sorted by their
+    // whole folded text.
+    struct Item {
+        std::uint64_t head;
+        Index position;
+    };
+    const std::size_t n = names.size();
+    std::vector<Item> items(n);
+    // How many names have each value of each byte of their number.
+    std::vector<std::array<std::uint32_t, 256>> counts(8);
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::string_view name = names[i];
         std::uint64_t head = 0;
-        for (std::size_t b = 0; b < 8; ++b)
-            head = head << 8 |
-                   (b < keys.back().size() ? static_cast<unsigned char>(keys.back()[b]) : 0u);
-        heads.push_back(head);
+        for (std::size_t b = 0; b < 8; ++b) {
+            const auto byte = b < name.size() ? static_cast<unsigned char>(foldByte(name[b])) : 0u;
+            head = head << 8 | byte;
+            ++counts[7 - b][byte];
+        }
+        items[i] = Item{head, static_cast<Index>(i)};
     }
-    std::sort(idx.begin(), idx.end(), [&](Index a, Index b) {
-        const auto i = static_cast<std::size_t>(a);
-        const auto j = static_cast<std::size_t>(b);
-        return heads[i] != heads[j] ? heads[i] < heads[j] : keys[i] < keys[j];
-    });
-    return idx;
+    std::vector<Item> sorted(n);
+    for (std::size_t pass = 0; pass < 8 && n > 0; ++pass) {
+        std::array<std::uint32_t, 256>& count = counts[pass];
+        // A byte every name has alike orders nothing.
+        if (count[(items[0].head >> (8 * pass)) & 0xff] == n)
+            continue;
+        std::uint32_t start = 0;
+        for (std::uint32_t& c : count)
+            start += std::exchange(c, start);
+        for (const Item& item : items)
+            sorted[count[(item.head >> (8 * pass)) & 0xff]++] = item;
+        items.swap(sorted);
+    }
+    std::vector<std::string> keys;
+    for (std::size_t i = 0; i < n;) {
+        std::size_t j = i + 1;
+        while (j < n && items[j].head == items[i].head)
+            ++j;
+        if (j - i > 1) {
+            keys.clear();
+            for (std::size_t k = i; k < j; ++k)
+                keys.push_back(foldCase(names[static_cast<std::size_t>(items[k].position)]));
+            std::vector<std::size_t> run(j - i);
+            std::iota(run.begin(), run.end(), std::size_t{0});
+            std::sort(run.begin(), run.end(),
+                      [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+            std::vector<Index> positions;
+            for (std::size_t r : run)
+                positions.push_back(items[i + r].position);
+            for (std::size_t k = i; k < j; ++k)
+                items[k].position = positions[k - i];
+        }
+        i = j;
+    }
+    std::vector<Index> order(n);
+    for (std::size_t i = 0; i < n; ++i)
+        order[i] = items[i].position;
+    return order;
 }
 
 std::size_t detail::FoldHash::operator()(std::string_view s) const noexcept {
