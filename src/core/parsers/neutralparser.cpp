@@ -287,9 +287,13 @@ void parseNeutral(Board& board, const NeutralInput& input, Interaction& ui,
                         input.containerPath);
 
     TaaReadTextFilter reader(input.stream);
-    // Pin and via rows are about 90 bytes long.
-    board.PinStore.reserve(
-        static_cast<std::size_t>(std::max<std::int64_t>(0, reader.dataSize() / 90)));
+    // Pin and via rows are about 90 bytes long. Each may bring a net: the net list is reserved
+    // for as many, so that it never moves its names while it grows (the pages it does not use
+    // are never touched).
+    const auto rowsAtMost =
+        static_cast<std::size_t>(std::max<std::int64_t>(0, reader.dataSize() / 90));
+    board.PinStore.reserve(rowsAtMost);
+    board.NetList.reserve(rowsAtMost);
 
     board.ValuesHidden = false;
     if (input.bomName.isEmpty() && !ui.confirm(kValuesQuestion))
