@@ -1,5 +1,6 @@
 #include "boardpainter.h"
 
+#include "arcsweep.h"
 #include "valuetext.h"
 
 #include "core/model/rounding.h"
@@ -37,21 +38,6 @@ std::optional<QRectF> figureBox(QPoint a, QPoint b) {
     if (r - l < 1 || btm - t < 1)
         return std::nullopt;
     return QRectF(l, t, static_cast<double>(r) - l - 1, static_cast<double>(btm) - t - 1);
-}
-
-/// Angle of the ray from the box centre through a pixel, degrees counter-clockwise on screen.
-double rayAngle(const QRectF& box, QPoint p) {
-    const QPointF c = box.center();
-    return std::atan2(-(p.y() - c.y()), p.x() - c.x()) * 180.0 / std::numbers::pi;
-}
-
-/// The degrees counter-clockwise from the ray through `from` to the ray through `to`, above 0
-/// and at most 360.
-double arcSweep(const QRectF& box, QPoint from, QPoint to) {
-    double sweep = rayAngle(box, to) - rayAngle(box, from);
-    while (sweep <= 0.0)
-        sweep += 360.0; // equal rays give the full ellipse
-    return sweep;
 }
 
 /// The arc from the ray through `from` counter-clockwise to the ray through `to` on the ellipse
@@ -429,7 +415,7 @@ BoardPainter::PixelPair BoardPainter::DrawArc(const TLinePoint& e, int style,
         return {c1, c2};
     // A closed arc is not stamped: whether its end meets its start exactly, which decides the
     // painter's last pixel, depends on the rounding of where it lies.
-    if (stampsAllowed() && arcSweep(*box, from, to) < 359.0) {
+    if (stampsAllowed() && sweepsUnder359(*box, from, to)) {
         const QPoint corner(static_cast<int>(box->x()), static_cast<int>(box->y()));
         ShapeStamps::Key key;
         key.Kind = kStampArc;
