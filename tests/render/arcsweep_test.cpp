@@ -20,15 +20,23 @@ TEST(ArcSweep, UnderADegreeShortOfAFullTurnAsTheTangentsSayIt) {
     for (int n = 0; n < 200000; ++n) {
         const int scale = n % 5 == 0 ? 4000 : 1; // some far-off, wide boxes
         const QPoint a(coordinate(random) * scale, coordinate(random) * scale);
-        const QPoint b(a.x() + 2 + static_cast<int>(random() % 2000) * scale,
-                       a.y() + 2 + static_cast<int>(random() % 2000) * scale);
+        // Boxes from a single pixel (no width, the centre on a pixel) up.
+        const int span =
+            n % 3 == 0 ? static_cast<int>(random() % 3) : static_cast<int>(random() % 2000);
+        const QPoint b(a.x() + 1 + span * scale, a.y() + 1 + span * scale);
         const QRectF box(a.x(), a.y(), b.x() - a.x() - 1, b.y() - a.y() - 1);
         const QPointF c = box.center();
-        const QPoint from(coordinate(random) * scale, coordinate(random) * scale);
+        QPoint from(coordinate(random) * scale, coordinate(random) * scale);
         QPoint to;
-        switch (n % 4) {
+        switch (n % 5) {
         case 0:
             to = QPoint(coordinate(random) * scale, coordinate(random) * scale);
+            break;
+        case 4: // next to the centre pixel, or on it, from a pixel next to it too
+            to = QPoint(static_cast<int>(std::floor(c.x())) + static_cast<int>(random() % 3) - 1,
+                        static_cast<int>(std::floor(c.y())) + static_cast<int>(random() % 3) - 1);
+            from = QPoint(static_cast<int>(std::floor(c.x())) + static_cast<int>(random() % 3) - 1,
+                          static_cast<int>(std::floor(c.y())) + static_cast<int>(random() % 3) - 1);
             break;
         case 1: { // about a degree clockwise, either side of it
             const double turn = (-1.0 + (static_cast<int>(random() % 2001) - 1000) * 2e-4) *
