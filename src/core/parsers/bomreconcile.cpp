@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <bit>
 #include <charconv>
+#include <future>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 
 namespace parvix {
@@ -69,15 +72,47 @@ bool eraseFirst(std::string& s, std::string_view what) {
     return true;
 }
 
-// Pins to parts: PartIndex, rotation and the side placeholders of the neutral file. Each pin is
-// done on its own and a part's rotation is the largest of its pins', so the pins are taken in
-// store order: the walk net by net jumps about the store, a cache miss a pin on a big board.
+/// Runs f(first, last) over [0, count) in two halves at once, the first on a helper thread and
+/// the second on this one, when there are enough items to pay for a thread; in one go otherwise,
+/// or when no thread is to be had. f must be safe to run on both halves at the same time.
+template <class F> void inTwoHalves(std::size_t count, F&& f) {
+    constexpr std::size_t kWorthAThread = 4096;
+    if (count < kWorthAThread || std::thread::hardware_concurrency() < 2) {
+        f(std::size_t{0}, count);
+        return;
+    }
+    const std::size_t half = count / 2;
+    std::future<void> first;
+    try {
+        first = std::async(std::launch::async, [&f, half] { f(std::size_t{0}, half); });
+    } catch (const std::system_error&) {
+        f(std::size_t{0}, count);
+        return;
+    }
+    try {
+        f(half, count);
+    } catch (...) {
+        first.wait(); // f's captures must outlive the helper
+        throw;
+    }
+    first.get();
+}
+
+// Pins to parts: PartIndex, rotation and the side placeholders of the neutral file. Finding a
+// pin's part reads only the parts list: both halves of the pin store do it at once. A part's
+// rotation is the largest of its pins', so the pins are then taken in store order (the walk net
+// by net jumps about the store, a cache miss a pin on a big board).
 void linkPins(Board& board) {
-    std::for_each(board.PinStore.begin(), board.PinStore.end(), [&](TPinPoint& pin) {
-        const Index part = board.CompList.find(designatorOf(pin.PinName));
-        pin.PartIndex = part;
+    std::vector<TPinPoint>& pins = board.PinStore;
+    const ComponentList& comps = board.CompList;
+    inTwoHalves(pins.size(), [&pins, &comps](std::size_t first, std::size_t last) {
+        for (std::size_t i = first; i < last; ++i)
+            pins[i].PartIndex = comps.find(designatorOf(pins[i].PinName));
+    });
+    for (TPinPoint& pin : pins) {
+        const Index part = pin.PartIndex;
         if (part == kNone)
-            return;
+            continue;
         TComPoint& comp = board.CompList[part];
         comp.Rotation = std::max(comp.Rotation, pin.SymRotation);
         if (pin.FirstLayer == 999) {
@@ -86,7 +121,7 @@ void linkPins(Board& board) {
             pin.FirstLayer = comp.Side;
             pin.LastLayer = comp.Side;
         }
-    });
+    }
 }
 
 // Parts whose designator contains "DNP" are not placed; they lose the marker from their name
@@ -328,13 +363,18 @@ BomResult reconcileBom(Board& board, const QString& bomName, ByteStream* bomStre
         result.bomRead = true;
     }
 
-    result.designators.reserve(static_cast<std::size_t>(comps.size()));
-    result.rows.reserve(static_cast<std::size_t>(comps.size()));
-    PartRows rows(result.bomRead);
-    for (Index i = 0; i < comps.size(); ++i) {
-        result.designators.push_back(comps.name(i));
-        result.rows.push_back(rows.row(comps.name(i), comps[i]));
-    }
+    // The parts' rows in two halves at once, each sharing the texts it makes among its rows.
+    const auto parts = static_cast<std::size_t>(comps.size());
+    result.designators.resize(parts);
+    result.rows.resize(parts);
+    inTwoHalves(parts, [&result, &comps](std::size_t first, std::size_t last) {
+        PartRows rows(result.bomRead);
+        for (std::size_t i = first; i < last; ++i) {
+            const std::string& designator = comps.name(static_cast<Index>(i));
+            result.designators[i] = designator;
+            result.rows[i] = rows.row(designator, comps[static_cast<Index>(i)]);
+        }
+    });
 
     if (entries) {
         for (const BomEntry& entry : entries->entries()) {
