@@ -84,14 +84,19 @@ std::size_t detail::FoldHash::operator()(std::string_view s) const noexcept {
 
 std::size_t detail::FoldMap::probe(std::string_view key, std::size_t hash) const noexcept {
     const std::size_t mask = mSlots.size() - 1;
+    const std::uint32_t tag = tagOf(hash);
     std::size_t i = hash & mask;
     for (;;) {
-        const std::int32_t slot = mSlots[i];
-        if (slot < 0)
+        const Slot slot = mSlots[i];
+        if (slot.entry < 0)
             return i;
-        const Entry& e = mEntries[static_cast<std::size_t>(slot)];
-        if (e.alive && e.hash == hash && sameText(e.key, key))
-            return i;
+        // Entries are only read where the tag agrees: a probe passing other keys' slots does
+        // not wait for their entries.
+        if (slot.tag == tag) {
+            const Entry& e = mEntries[static_cast<std::size_t>(slot.entry)];
+            if (e.alive && e.hash == hash && sameText(e.key, key))
+                return i;
+        }
         i = (i + 1) & mask;
     }
 }
@@ -103,7 +108,7 @@ Index detail::FoldMap::find(std::string_view key) const noexcept {
 Index detail::FoldMap::find(std::string_view key, std::size_t hash) const noexcept {
     if (mSlots.empty())
         return kNone;
-    const std::int32_t slot = mSlots[probe(key, hash)];
+    const std::int32_t slot = mSlots[probe(key, hash)].entry;
     return slot < 0 ? kNone : mEntries[static_cast<std::size_t>(slot)].value;
 }
 
@@ -115,7 +120,7 @@ void detail::FoldMap::prefetchSlot(std::size_t hash) const noexcept {
 void detail::FoldMap::prefetchEntry(std::size_t hash) const noexcept {
     if (mSlots.empty())
         return;
-    const std::int32_t slot = mSlots[hash & (mSlots.size() - 1)];
+    const std::int32_t slot = mSlots[hash & (mSlots.size() - 1)].entry;
     if (slot >= 0)
         prefetchMemory(&mEntries[static_cast<std::size_t>(slot)]);
 }
@@ -125,9 +130,9 @@ std::pair<Index, bool> detail::FoldMap::emplace(std::string key, Index value) {
         grow();
     const std::size_t hash = FoldHash{}(key);
     const std::size_t i = probe(key, hash);
-    if (mSlots[i] >= 0)
-        return {mEntries[static_cast<std::size_t>(mSlots[i])].value, false};
-    mSlots[i] = static_cast<std::int32_t>(mEntries.size());
+    if (mSlots[i].entry >= 0)
+        return {mEntries[static_cast<std::size_t>(mSlots[i].entry)].value, false};
+    mSlots[i] = Slot{static_cast<std::int32_t>(mEntries.size()), tagOf(hash)};
     mEntries.push_back(Entry{std::move(key), hash, value, true});
     ++mAlive;
     return {value, true};
@@ -136,7 +141,7 @@ std::pair<Index, bool> detail::FoldMap::emplace(std::string key, Index value) {
 bool detail::FoldMap::erase(std::string_view key, Index value) {
     if (mSlots.empty())
         return false;
-    const std::int32_t slot = mSlots[probe(key, FoldHash{}(key))];
+    const std::int32_t slot = mSlots[probe(key, FoldHash{}(key))].entry;
     if (slot < 0)
         return false;
     Entry& e = mEntries[static_cast<std::size_t>(slot)];
@@ -158,13 +163,13 @@ void detail::FoldMap::grow() {
     std::size_t capacity = 16;
     while (capacity < (mEntries.size() + 1) * 4)
         capacity *= 2;
-    mSlots.assign(capacity, -1);
+    mSlots.assign(capacity, Slot{});
     const std::size_t mask = capacity - 1;
     for (std::size_t n = 0; n < mEntries.size(); ++n) {
         std::size_t i = mEntries[n].hash & mask;
-        while (mSlots[i] >= 0)
+        while (mSlots[i].entry >= 0)
             i = (i + 1) & mask;
-        mSlots[i] = static_cast<std::int32_t>(n);
+        mSlots[i] = Slot{static_cast<std::int32_t>(n), tagOf(mEntries[n].hash)};
     }
 }
 

@@ -74,12 +74,20 @@ private:
         Index value;
         bool alive;
     };
+    /// An entry's position (-1: an empty slot) and the high half of its key's hash.
+    struct Slot {
+        std::int32_t entry = -1;
+        std::uint32_t tag = 0;
+    };
+    static std::uint32_t tagOf(std::size_t hash) noexcept {
+        return static_cast<std::uint32_t>(static_cast<std::uint64_t>(hash) >> 32);
+    }
     /// Slot of the live entry with this key, or of the empty slot where the probe ended.
     std::size_t probe(std::string_view key, std::size_t hash) const noexcept;
     void grow();
 
     std::vector<Entry> mEntries;
-    std::vector<std::int32_t> mSlots; ///< entry position, -1 for an empty slot
+    std::vector<Slot> mSlots;
     std::size_t mAlive = 0;
 };
 } // namespace detail
