@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <numeric>
 #include <utility>
 
 namespace parvix {
@@ -46,24 +45,19 @@ std::vector<Index> foldedOrder(const std::vector<std::string_view>& names) {
             sorted[count[(item.head >> (8 * pass)) & 0xff]++] = item;
         items.swap(sorted);
     }
-    std::vector<std::string> keys;
+    std::vector<std::pair<std::string, Index>> run;
     for (std::size_t i = 0; i < n;) {
         std::size_t j = i + 1;
         while (j < n && items[j].head == items[i].head)
             ++j;
         if (j - i > 1) {
-            keys.clear();
+            run.clear();
             for (std::size_t k = i; k < j; ++k)
-                keys.push_back(foldCase(names[static_cast<std::size_t>(items[k].position)]));
-            std::vector<std::size_t> run(j - i);
-            std::iota(run.begin(), run.end(), std::size_t{0});
-            std::sort(run.begin(), run.end(),
-                      [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
-            std::vector<Index> positions;
-            for (std::size_t r : run)
-                positions.push_back(items[i + r].position);
+                run.emplace_back(foldCase(names[static_cast<std::size_t>(items[k].position)]),
+                                 items[k].position);
+            std::sort(run.begin(), run.end());
             for (std::size_t k = i; k < j; ++k)
-                items[k].position = positions[k - i];
+                items[k].position = run[k - i].second;
         }
         i = j;
     }

@@ -203,7 +203,7 @@ private:
         TColor OverrideColor = 0;
         PenBrush Style;
     };
-    std::array<ResolvedStyle, 14> mResolvedStyles;
+    std::array<ResolvedStyle, kStyleCount> mResolvedStyles;
     /// What the QPainter currently holds; invalid at first.
     std::optional<PenBrush> mPenApplied;
     std::optional<PenBrush> mBrushApplied;

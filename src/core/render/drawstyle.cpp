@@ -23,7 +23,7 @@ constexpr BrushKind S = BrushKind::Solid;
 constexpr BrushKind X = BrushKind::Hatch;
 
 // Rows 11 and 12 are handled apart and never read.
-constexpr std::array<StyleRow, 14> kStyles{{
+constexpr std::array<StyleRow, kStyleCount> kStyles{{
     /*  0 via mark        */ {1, 0x000000, 0x000000, H, false, 0x000000, 0x000000, H, false},
     /*  1 pin mark        */ {1, 0xC0C0C0, 0xC0C0C0, H, false, 0x000000, 0x000000, H, false},
     /*  2 emphasised      */ {3, 0x000080, 0x000080, X, false, 0x000080, 0x000080, X, false},

@@ -7,6 +7,7 @@
 
 #include <QColor>
 
+#include <cstddef>
 #include <cstdint>
 
 namespace parvix {
@@ -48,6 +49,8 @@ enum DrawStyle : int {
     kStyleRubberBand = 12, ///< not-XOR, dotted, red, 3 px, hollow: drawing twice restores
     kStyleNetGraphic = 13,
 };
+/// How many drawing roles there are.
+inline constexpr std::size_t kStyleCount = 14;
 
 enum class BrushKind : std::uint8_t { Hollow, Solid, Hatch /* lines bottom-left to top-right */ };
 
