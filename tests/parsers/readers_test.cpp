@@ -4,6 +4,7 @@
 #include "core/parsers/padreader.h"
 #include "core/parsers/preparation.h"
 #include "core/parsers/wiringreader.h"
+#include "modeldump.h"
 #include "support/testsupport.h"
 
 #include <QTemporaryFile>
@@ -348,6 +349,80 @@ TEST_F(Readers, WiringHeaderTwiceAndDuplicateColumns) {
                          "S!ETCH!TOP!LINE!1!2!3!4!5!\nS!ETCH!TOP!ARC!1!2!3!4!5!6!7!8!\n");
               }),
               "board_sym.txt, line 3: column GRAPHIC_DATA_9 is missing from the header on line 1");
+}
+
+/// The same table with an unknown column before all others: no column stands at its standard
+/// position any more, and every line keeps its fields (one empty field more).
+std::string withColumnInFront(const std::string& table) {
+    std::string out;
+    std::size_t start = 0;
+    while (start < table.size()) {
+        std::size_t end = table.find("\r\n", start);
+        if (end == std::string::npos)
+            end = table.size();
+        std::string row = table.substr(start, end - start);
+        const std::size_t bang = row.find('!');
+        const std::string inserted = row.rfind("A!", 0) == 0 ? "EXTRA!" : "!";
+        if (bang == std::string::npos)
+            row += "!";
+        else
+            row.insert(bang + 1, inserted);
+        out += row + "\r\n";
+        start = end + 2;
+    }
+    return out;
+}
+
+TEST_F(Readers, WiringStandardColumnsReadAsAnyOtherOrder) {
+    // Lines of the standard columns are read by the positions of their fields; whatever that read
+    // does not expect must come out as the general read gives it.
+    const std::string layerTable = "A!LAYER_SORT!LAYER_SUBCLASS!\nS!1!TOP!\nS!2!BOTTOM!\n";
+    const auto read = [&](const std::string& table) {
+        Board b;
+        std::swap(board, b);
+        layers(layerTable);
+        board.addNet("N1");
+        const std::string error = errorOf([&] { wiring(table); });
+        std::swap(board, b);
+        return std::make_pair(error, tools::dumpBoard(b));
+    };
+    const std::string alike =
+        kSymHeader + line("ETCH", "TOP", "1e2", " 3", "+4", "5.", "6", "n1") +
+        line("ETCH", "TOP", ".5", "-0", "1234567890123456", "0.000001", "1E-3", "N1") +
+        line("BOARD GEOMETRY", "OUTLINE", "-7", "8", "9", "10") +
+        line("PACKAGE GEOMETRY", "ASSEMBLY_TOP", "0", "0", "1", "1", "0", "", "C1") +
+        // A part row cut short after its width: no texts; a position that is not a number is 0.
+        "S!!!!C2!1e1!x!45.5!NO!!!PACKAGE GEOMETRY!ASSEMBLY_BOTTOM!!LINE!!0!0!1!1!0\r\n"
+        // The direction as the last field, with no separator after it.
+        "S!!!!!!!!!!N1!ETCH!BOTTOM!!ARC!!1!2!3!4!5!6!7!8!CLOCKWISE\r\n" +
+        arc("ETCH", "BOTTOM", "", "N1") + "s!!!!!!!!!!!ETCH!TOP!!LINE!!x\r\n" +
+        "S!!!!!!!!!!!ETCH!TOP!!TEXT!!x\r\n" + "S!!!!!!!!!!!!!!LINE!!1!2!3!4!5\r\n" + "X\r\n";
+    const auto standard = read(alike);
+    EXPECT_EQ(standard.first, "(no error)");
+    EXPECT_EQ(standard, read(withColumnInFront(alike)));
+    EXPECT_EQ(board.countLines(board.FreeLines), 0); // the reads were on boards of their own
+
+    // Errors: the same message, after the same partial work (layers, outline extents).
+    const struct {
+        std::string row;
+        std::string error;
+    } broken[] = {
+        {"S\r\n", "column GRAPHIC_DATA_NAME (field 15) is missing: the line has 1 field(s)"},
+        {"S!!!!!!!!!!!ETCH!TOP!!LINE!!1!2!3!4\r\n",
+         "column GRAPHIC_DATA_5 (field 21) is missing: the line has 20 field(s)"},
+        {"S!!!!!!!!!!!ETCH!TOP!!ARC!!1!2!3!4!5!6!7!8!\r\n",
+         "column GRAPHIC_DATA_9 (field 25) is missing: the line has 24 field(s)"},
+        {"S!!!!!!!!!!!BOARD GEOMETRY!OUTLINE!!LINE!!1!2!1,5!4!5\r\n",
+         "column GRAPHIC_DATA_3: \"1,5\" is not a number"},
+        {"S!!!!!!!!!!!ETCH!NEW!!LINE!!1!2!3!4!\r\n",
+         "column GRAPHIC_DATA_5 (field 21) is missing: the line has 20 field(s)"},
+    };
+    for (const auto& b : broken) {
+        const std::string table = kSymHeader + line("ETCH", "TOP", "1", "2", "3", "4") + b.row;
+        const auto got = read(table);
+        EXPECT_EQ(got.first, "board_sym.txt, line 3: " + b.error) << b.row;
+        EXPECT_EQ(got.second, read(withColumnInFront(table)).second) << b.row;
+    }
 }
 
 // --- symbol and component tables ---

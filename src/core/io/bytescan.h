@@ -6,6 +6,7 @@
 
 #include <bit>
 #include <cstddef>
+#include <cstdint>
 
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
@@ -53,6 +54,34 @@ template <class F> void forEachByte(const char* data, std::size_t size, char sep
     for (; i < size; ++i)
         if (data[i] == sep)
             f(i);
+}
+
+/// Writes the offsets of the first `max` bytes equal to `sep` in [0, size) of `data` to `out`, in
+/// order; returns how many it wrote (fewer than `max` when the data has fewer).
+inline std::size_t firstPositions(const char* data, std::size_t size, char sep, std::uint32_t* out,
+                                  std::size_t max) {
+    std::size_t count = 0;
+    if (max == 0)
+        return 0;
+    std::size_t i = 0;
+#if PARVIX_SCAN_SSE2
+    const __m128i wanted = _mm_set1_epi8(sep);
+    for (; i + 16 <= size; i += 16) {
+        for (unsigned mask = matches(data + i, wanted); mask; mask &= mask - 1) {
+            out[count] =
+                static_cast<std::uint32_t>(i) + static_cast<std::uint32_t>(std::countr_zero(mask));
+            if (++count == max)
+                return count;
+        }
+    }
+#endif
+    for (; i < size; ++i)
+        if (data[i] == sep) {
+            out[count] = static_cast<std::uint32_t>(i);
+            if (++count == max)
+                return count;
+        }
+    return count;
 }
 
 } // namespace parvix::scan

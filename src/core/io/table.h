@@ -8,6 +8,7 @@
 /// when absent. Numbers use "." whatever the locale; whole numbers are rounded halves to even.
 
 #include "../model/rounding.h"
+#include "bytescan.h"
 
 #include <QString>
 
@@ -62,6 +63,38 @@ inline bool plainDecimal(std::string_view s, double& value) {
 /// Splits a line into its fields (views into `line`).
 void splitFields(std::string_view line, std::vector<std::string_view>& fields);
 
+/// @brief The first N fields of a line, found by their separators without a field list: for a
+/// reader whose columns stand at known positions and that reads only the front of a line. A
+/// field it gives is the one splitFields gives at that position.
+template <std::size_t N> class LeadingFields {
+public:
+    explicit LeadingFields(std::string_view line)
+        : mLine(line), mCount(scan::firstPositions(line.data(), line.size(), '!', mSeparators, N)) {
+    }
+
+    /// Field `i` (< N), when the line has it.
+    bool get(std::size_t i, std::string_view& field) const {
+        if (i > mCount)
+            return false;
+        const std::size_t start = i == 0 ? 0 : mSeparators[i - 1] + 1;
+        if (i < mCount) {
+            field = mLine.substr(start, mSeparators[i] - start);
+            return true;
+        }
+        // The last field, after the last separator: there only when it is not empty.
+        if (i == mCount && start < mLine.size()) {
+            field = mLine.substr(start);
+            return true;
+        }
+        return false;
+    }
+
+private:
+    std::string_view mLine;
+    std::uint32_t mSeparators[N];
+    std::size_t mCount;
+};
+
 /// Text to a 32-bit float: optional blanks, sign, digits with an optional ".", optional exponent,
 /// optional blanks. Empty text, anything else, or a value beyond the float range gives nullopt.
 std::optional<float> parseSingle(std::string_view text);
@@ -83,6 +116,14 @@ public:
     bool present(std::size_t column) const { return mPositions[column] >= 0; }
     int headerLine() const noexcept { return mHeaderLine; }
     bool hasHeader() const noexcept { return mHeaderLine > 0; }
+    /// Every column stands at its own position: the header names the columns in the order of
+    /// `names`, from its first field.
+    bool inOrder() const {
+        for (std::size_t c = 0; c < mPositions.size(); ++c)
+            if (mPositions[c] != static_cast<int>(c))
+                return false;
+        return true;
+    }
     /// Both maps have a header, or neither, and they place every column alike.
     bool sameColumns(const ColumnMap& other) const {
         return hasHeader() == other.hasHeader() && mPositions == other.mPositions;

@@ -216,31 +216,122 @@ public:
             element.Width = rec.single(kGd5);
         }
 
-        if (cls == "PACKAGE GEOMETRY" &&
-            (subclass == "ASSEMBLY_TOP" || subclass == "ASSEMBLY_BOTTOM")) {
-            PartRow part;
-            part.refdes = rec.field(kRefdes);
-            part.partNumber = rec.fieldOr(kCompPartNumber);
-            part.value = rec.fieldOr(kCompValue);
-            part.value2 = rec.fieldOr(kValue);
-            part.x = parseSingle(rec.fieldOr(kSymX)).value_or(0.0f);
-            part.y = parseSingle(rec.fieldOr(kSymY)).value_or(0.0f);
-            part.rotation = parseWhole(rec.fieldOr(kSymRotate)).value_or(0);
-            part.bottom = subclass == "ASSEMBLY_BOTTOM";
-            row.part = static_cast<std::int32_t>(block.parts.size());
-            block.parts.push_back(part);
+        if (isPartOutline(cls, subclass)) {
+            row.part = addPart(block, rec.field(kRefdes), subclass,
+                               [&rec](Column column) { return rec.fieldOr(column); });
         } else {
-            // Etch rows come grouped by net: try the net of the previous row first.
-            const std::string_view netName = rec.fieldOr(kNetName);
-            row.net = netName.empty() ? kNone : mPreviousNet.find(netName, [&](std::string_view n) {
-                return mBoard.findNet(n);
-            });
+            row.net = netOf(rec.fieldOr(kNetName));
         }
         row.stage = Row::Stage::Whole;
         return true;
     }
 
+    /// What a line read by its positions gave.
+    enum class Quick : std::uint8_t {
+        None,      ///< no element
+        Element,   ///< `row` holds it
+        Otherwise, ///< the line needs the general read
+    };
+
+    /// Reads a record line of a table whose columns stand in their standard order, from the
+    /// positions of its fields: the etch and graphics rows that are nearly every line of the
+    /// table, and the part outline rows. A missing field or a number that is not a plain decimal
+    /// is left to the general read, which then reads the line as if this one had not (the only
+    /// trace left is the layer, which that read would add alike).
+    Quick readQuick(std::string_view line, WiringBlock& block, Row& row) {
+        const LeadingFields<kGd9 + 1> fields(line);
+        std::string_view a;
+        std::string_view kind;
+        std::string_view cls;
+        std::string_view subclass;
+        if (!fields.get(kA, a))
+            return Quick::Otherwise;
+        if (a != "S")
+            return Quick::None;
+        if (!fields.get(kGraphicDataName, kind))
+            return Quick::Otherwise;
+        const bool isArc = kind == "ARC";
+        if (!isArc && kind != "LINE")
+            return Quick::None;
+        if (!fields.get(kClass, cls) || !fields.get(kSubclass, subclass))
+            return Quick::Otherwise;
+
+        const auto single = [&fields](Column column, float& value) {
+            std::string_view text;
+            double v = 0.0;
+            if (!fields.get(column, text) || !detail::plainDecimal(text, v))
+                return false;
+            value = static_cast<float>(v);
+            return true;
+        };
+        TLinePoint& element = row.element;
+        if (!single(kGd1, element.X1) || !single(kGd2, element.Y1) || !single(kGd3, element.X2) ||
+            !single(kGd4, element.Y2))
+            return Quick::Otherwise;
+        if (isArc) {
+            std::string_view direction;
+            if (!single(kGd5, element.CenterX) || !single(kGd6, element.CenterY) ||
+                !single(kGd7, element.Radius) || !single(kGd8, element.Width) ||
+                !fields.get(kGd9, direction))
+                return Quick::Otherwise;
+            element.Clockwise = direction == "CLOCKWISE" ? 1 : 0;
+        } else if (!single(kGd5, element.Width)) {
+            return Quick::Otherwise;
+        }
+        element.Kind = isArc ? 1 : 0;
+        row.blockLayer = layerOf(block, cls, subclass);
+        row.widensOutline = !isArc && cls == "BOARD GEOMETRY" && isOutlineSubclass(subclass);
+        // The class stands after the reference designator and the net's name: the line has both.
+        if (isPartOutline(cls, subclass)) {
+            std::string_view refdes;
+            fields.get(kRefdes, refdes);
+            // The part's texts stand at the end of the line.
+            const LeadingFields<kValue + 1> all(line);
+            row.part = addPart(block, refdes, subclass, [&all](Column column) {
+                std::string_view field;
+                all.get(column, field);
+                return field;
+            });
+        } else {
+            std::string_view netName;
+            fields.get(kNetName, netName);
+            row.net = netOf(netName);
+        }
+        row.stage = Row::Stage::Whole;
+        return Quick::Element;
+    }
+
 private:
+    static bool isPartOutline(std::string_view cls, std::string_view subclass) {
+        return cls == "PACKAGE GEOMETRY" &&
+               (subclass == "ASSEMBLY_TOP" || subclass == "ASSEMBLY_BOTTOM");
+    }
+
+    /// Adds what a part outline row gives its part; `fieldOr(column)` is the field or empty.
+    template <class FieldOr>
+    static std::int32_t addPart(WiringBlock& block, std::string_view refdes,
+                                std::string_view subclass, FieldOr&& fieldOr) {
+        PartRow part;
+        part.refdes = refdes;
+        part.partNumber = fieldOr(kCompPartNumber);
+        part.value = fieldOr(kCompValue);
+        part.value2 = fieldOr(kValue);
+        part.x = parseSingle(fieldOr(kSymX)).value_or(0.0f);
+        part.y = parseSingle(fieldOr(kSymY)).value_or(0.0f);
+        part.rotation = parseWhole(fieldOr(kSymRotate)).value_or(0);
+        part.bottom = subclass == "ASSEMBLY_BOTTOM";
+        block.parts.push_back(part);
+        return static_cast<std::int32_t>(block.parts.size() - 1);
+    }
+
+    /// The net of an etch row. Etch rows come grouped by net: the previous row's net is tried
+    /// first.
+    Index netOf(std::string_view name) {
+        return name.empty() ? kNone : mPreviousNet.find(name, [this](std::string_view n) {
+            return mBoard.findNet(n);
+        });
+    }
+
     /// The block's position of the layer (class and subclass compared byte for byte; the join
     /// finds layers ignoring case). Rows come in runs of one layer.
     std::int32_t layerOf(WiringBlock& block, std::string_view cls, std::string_view subclass) {
@@ -434,12 +525,27 @@ void readBlock(std::string_view bytes, const Board& board, const QString& file, 
     block.clear();
     RowReader reader(board);
     std::vector<std::string_view> fields;
+    // Lines of the standard columns are read by position first.
+    bool inOrder = columns.inOrder();
     block.lineBreaks = forEachCrLfLine(bytes, [&](std::string_view line, int n) {
         ++block.nonEmptyLines;
+        if (inOrder && !isHeaderLine(line)) {
+            Row row;
+            switch (reader.readQuick(line, block, row)) {
+            case RowReader::Quick::None:
+                return true;
+            case RowReader::Quick::Element:
+                block.rows.push_back(row);
+                return true;
+            case RowReader::Quick::Otherwise:
+                break;
+            }
+        }
         splitFields(line, fields);
         if (isHeaderLine(line)) {
             columns.mapHeader(fields, n);
             block.lastHeader = columns;
+            inOrder = columns.inOrder();
             return true;
         }
         if (!columns.hasHeader())
