@@ -1,5 +1,6 @@
 #include "core/errors.h"
 #include "core/parsers/neutralparser.h"
+#include "modeldump.h"
 #include "support/testsupport.h"
 
 #include <QTemporaryFile>
@@ -174,6 +175,27 @@ INSTANTIATE_TEST_SUITE_P(
                 "S!N!PIN!U1!1!0!0!P!FIG_RECTANGLE!\n",
                 "board.RTE, line 2: column GRAPHIC_DATA_3 is missing from the header on line 1"}),
     [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(NeutralParse, StandardColumnsReadAsAnyOtherOrder) {
+    // Lines of the standard columns are read by the positions of their fields; whatever that read
+    // does not expect must come out as the general read gives it.
+    const std::string table =
+        kHeader + pin("N1", "U1", "1", "1e2", " 3", "YES", "2.5", "+90") +
+        pin("N1", "U1", "2", ".5", "-0", "yes", "1E2", "3.5") +
+        pin("N2", "U1", "3", "1234567890123456", "0", "NO", "-2.5", "0") +
+        pin("N2", "U1", "", "1", "1") +                                    // no pin number: no pin
+        "S!N2!!pin!U1!PACKAGE!PKG!0!0!0!NO!4!4!1!1!!SMD!!!0!!!!!!!!\r\n" + // no such class
+        // Cut short after the pin's rotation, with no separator after it.
+        "S!N3!!PIN!U2!PACKAGE!PKG!0!0!0!NO!1!1!7!8!!SMD!!!180" + "\r\n" + via("N3", "1e1", "2") +
+        via("", "3", "4", "") + "X\r\n" + pin("N4", "U2", "2", "9", "9", "yes");
+    parse(table);
+    const std::string standard = tools::dumpBoard(board);
+    board = Board();
+    parse(test::withColumnInFront(table));
+    EXPECT_EQ(standard, tools::dumpBoard(board));
+    EXPECT_EQ(board.PinStore.size(), 5u);
+    EXPECT_EQ(board.ViaStore.size(), 2u);
+}
 
 TEST_F(NeutralParse, RecordsBeforeAnErrorStayAndNothingIsHalfLinked) {
     errorOf(kHeader + pin("A", "U1", "1", "0", "0") + via("B", "1", "oops") +

@@ -351,28 +351,6 @@ TEST_F(Readers, WiringHeaderTwiceAndDuplicateColumns) {
               "board_sym.txt, line 3: column GRAPHIC_DATA_9 is missing from the header on line 1");
 }
 
-/// The same table with an unknown column before all others: no column stands at its standard
-/// position any more, and every line keeps its fields (one empty field more).
-std::string withColumnInFront(const std::string& table) {
-    std::string out;
-    std::size_t start = 0;
-    while (start < table.size()) {
-        std::size_t end = table.find("\r\n", start);
-        if (end == std::string::npos)
-            end = table.size();
-        std::string row = table.substr(start, end - start);
-        const std::size_t bang = row.find('!');
-        const std::string inserted = row.rfind("A!", 0) == 0 ? "EXTRA!" : "!";
-        if (bang == std::string::npos)
-            row += "!";
-        else
-            row.insert(bang + 1, inserted);
-        out += row + "\r\n";
-        start = end + 2;
-    }
-    return out;
-}
-
 TEST_F(Readers, WiringStandardColumnsReadAsAnyOtherOrder) {
     // Lines of the standard columns are read by the positions of their fields; whatever that read
     // does not expect must come out as the general read gives it.
@@ -399,7 +377,7 @@ TEST_F(Readers, WiringStandardColumnsReadAsAnyOtherOrder) {
         "S!!!!!!!!!!!ETCH!TOP!!TEXT!!x\r\n" + "S!!!!!!!!!!!!!!LINE!!1!2!3!4!5\r\n" + "X\r\n";
     const auto standard = read(alike);
     EXPECT_EQ(standard.first, "(no error)");
-    EXPECT_EQ(standard, read(withColumnInFront(alike)));
+    EXPECT_EQ(standard, read(test::withColumnInFront(alike)));
     EXPECT_EQ(board.countLines(board.FreeLines), 0); // the reads were on boards of their own
 
     // Errors: the same message, after the same partial work (layers, outline extents).
@@ -421,7 +399,7 @@ TEST_F(Readers, WiringStandardColumnsReadAsAnyOtherOrder) {
         const std::string table = kSymHeader + line("ETCH", "TOP", "1", "2", "3", "4") + b.row;
         const auto got = read(table);
         EXPECT_EQ(got.first, "board_sym.txt, line 3: " + b.error) << b.row;
-        EXPECT_EQ(got.second, read(withColumnInFront(table)).second) << b.row;
+        EXPECT_EQ(got.second, read(test::withColumnInFront(table)).second) << b.row;
     }
 }
 

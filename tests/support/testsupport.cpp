@@ -80,4 +80,24 @@ std::string readFile(const QString& path) {
     return f.readAll().toStdString();
 }
 
+std::string withColumnInFront(const std::string& table) {
+    std::string out;
+    std::size_t start = 0;
+    while (start < table.size()) {
+        std::size_t end = table.find("\r\n", start);
+        if (end == std::string::npos)
+            end = table.size();
+        std::string row = table.substr(start, end - start);
+        const std::size_t bang = row.find('!');
+        const std::string inserted = row.rfind("A!", 0) == 0 ? "EXTRA!" : "!";
+        if (bang == std::string::npos)
+            row += "!";
+        else
+            row.insert(bang + 1, inserted);
+        out += row + "\r\n";
+        start = end + 2;
+    }
+    return out;
+}
+
 } // namespace parvix::test

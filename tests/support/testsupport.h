@@ -105,4 +105,9 @@ QString writeFile(const QString& path, const std::string& bytes);
 /// Reads a whole file.
 std::string readFile(const QString& path);
 
+/// The same table (lines ending in CR LF) with an unknown column before all others: no column
+/// stands at its standard position any more, and every line keeps its fields (one empty field
+/// more).
+std::string withColumnInFront(const std::string& table);
+
 } // namespace parvix::test

@@ -88,6 +88,26 @@ public:
         }
         return false;
     }
+    /// Field `i` as a float, when the line has it and it is a plain decimal (as Record::single
+    /// converts it).
+    bool single(std::size_t i, float& value) const {
+        std::string_view text;
+        double v = 0.0;
+        if (!get(i, text) || !detail::plainDecimal(text, v))
+            return false;
+        value = static_cast<float>(v);
+        return true;
+    }
+    /// Field `i` as a whole number, when the line has it and it is a plain decimal well inside
+    /// the 32-bit range (as Record::whole converts it).
+    bool whole(std::size_t i, std::int32_t& value) const {
+        std::string_view text;
+        double v = 0.0;
+        if (!get(i, text) || !detail::plainDecimal(text, v) || !(std::fabs(v) < 2147483647.0))
+            return false;
+        value = roundHalfEven(v);
+        return true;
+    }
 
 private:
     std::string_view mLine;

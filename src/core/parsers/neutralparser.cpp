@@ -127,6 +127,68 @@ public:
         return false;
     }
 
+    /// What a line read by its positions gave.
+    enum class Quick : std::uint8_t {
+        None,      ///< no pin or via
+        Row,       ///< `row` holds it
+        Otherwise, ///< the line needs the general read
+    };
+
+    /// Reads a record line of a table whose columns stand in their standard order (every column
+    /// present), from the positions of its fields. A missing field or a number that is not a
+    /// plain decimal is left to the general read, on a fresh row.
+    static Quick readQuick(std::string_view line, NeutralRow& row) {
+        const LeadingFields<kNeuPinRotation + 1> fields(line);
+        std::string_view a;
+        std::string_view cls;
+        std::string_view net;
+        if (!fields.get(kNeuA, a))
+            return Quick::Otherwise;
+        if (a != "S")
+            return Quick::None;
+        if (!fields.get(kNeuClass, cls))
+            return Quick::Otherwise;
+
+        if (cls == "VIA CLASS") {
+            row.kind = NeutralRow::Kind::Via;
+            if (!fields.get(kNeuPadStackName, row.padStack) ||
+                !fields.single(kNeuViaX, row.via.X) || !fields.single(kNeuViaY, row.via.Y) ||
+                !fields.get(kNeuNetName, net))
+                return Quick::Otherwise;
+            setNet(row, net);
+            return Quick::Row;
+        }
+        if (cls != "PIN")
+            return Quick::None;
+        std::string_view number;
+        if (!fields.get(kNeuPinNumber, number))
+            return Quick::Otherwise;
+        if (number.empty())
+            return Quick::None;
+        row.kind = NeutralRow::Kind::Pin;
+        TPinPoint& pin = row.pin;
+        std::string_view refdes;
+        std::string_view mirror;
+        std::string_view padStack;
+        // The class stands after the net's name, the pin's number after the part's reference.
+        fields.get(kNeuNetName, net);
+        fields.get(kNeuRefdes, refdes);
+        if (!fields.single(kNeuPinX, pin.X) || !fields.single(kNeuPinY, pin.Y) ||
+            !fields.get(kNeuSymMirror, mirror) || !fields.whole(kNeuSymRotate, pin.SymRotation) ||
+            !fields.whole(kNeuPinRotation, pin.PadAngle) || !fields.get(kNeuPadStackName, padStack))
+            return Quick::Otherwise;
+        pin.PinName.reserve(refdes.size() + 1 + number.size());
+        pin.PinName.assign(refdes);
+        pin.PinName += '-';
+        pin.PinName += number;
+        const std::int32_t side = mirror == "YES" ? 999 : 1;
+        pin.FirstLayer = side;
+        pin.LastLayer = side;
+        pin.PadStackName.assign(padStack);
+        setNet(row, net);
+        return Quick::Row;
+    }
+
 private:
     static void setNet(NeutralRow& row, std::string_view net) {
         row.net = net;
@@ -252,15 +314,29 @@ void readBlock(std::string_view bytes, const QString& file, const ColumnMap& col
     block.lineByLine = false;
     RecordReader reader(columns);
     std::vector<std::string_view> fields;
+    // Lines of the standard columns are read by position first.
+    const bool inOrder = columns.inOrder();
     forEachLfLine(bytes, [&](std::string_view line, int n, bool clean) {
         block.lines = n;
         if (!clean) {
             block.lineByLine = true;
             return false;
         }
-        splitFields(line, fields);
         // Read in place: a row is big (a pin with its texts).
         NeutralRow& row = block.rows.emplace_back();
+        if (inOrder) {
+            switch (RecordReader::readQuick(line, row)) {
+            case RecordReader::Quick::None:
+                block.rows.pop_back();
+                return true;
+            case RecordReader::Quick::Row:
+                return true;
+            case RecordReader::Quick::Otherwise:
+                row = NeutralRow{};
+                break;
+            }
+        }
+        splitFields(line, fields);
         try {
             if (!reader.read(Record(file, n, fields, columns), row))
                 block.rows.pop_back();

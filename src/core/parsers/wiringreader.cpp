@@ -256,26 +256,18 @@ public:
         if (!fields.get(kClass, cls) || !fields.get(kSubclass, subclass))
             return Quick::Otherwise;
 
-        const auto single = [&fields](Column column, float& value) {
-            std::string_view text;
-            double v = 0.0;
-            if (!fields.get(column, text) || !detail::plainDecimal(text, v))
-                return false;
-            value = static_cast<float>(v);
-            return true;
-        };
         TLinePoint& element = row.element;
-        if (!single(kGd1, element.X1) || !single(kGd2, element.Y1) || !single(kGd3, element.X2) ||
-            !single(kGd4, element.Y2))
+        if (!fields.single(kGd1, element.X1) || !fields.single(kGd2, element.Y1) ||
+            !fields.single(kGd3, element.X2) || !fields.single(kGd4, element.Y2))
             return Quick::Otherwise;
         if (isArc) {
             std::string_view direction;
-            if (!single(kGd5, element.CenterX) || !single(kGd6, element.CenterY) ||
-                !single(kGd7, element.Radius) || !single(kGd8, element.Width) ||
+            if (!fields.single(kGd5, element.CenterX) || !fields.single(kGd6, element.CenterY) ||
+                !fields.single(kGd7, element.Radius) || !fields.single(kGd8, element.Width) ||
                 !fields.get(kGd9, direction))
                 return Quick::Otherwise;
             element.Clockwise = direction == "CLOCKWISE" ? 1 : 0;
-        } else if (!single(kGd5, element.Width)) {
+        } else if (!fields.single(kGd5, element.Width)) {
             return Quick::Otherwise;
         }
         element.Kind = isArc ? 1 : 0;
