@@ -63,6 +63,13 @@ inline bool plainDecimal(std::string_view s, double& value) {
 /// Splits a line into its fields (views into `line`).
 void splitFields(std::string_view line, std::vector<std::string_view>& fields);
 
+/// What a reader made of a line it read by the positions of its fields (LeadingFields).
+enum class QuickRead : std::uint8_t {
+    None,      ///< the line makes nothing
+    Record,    ///< the line was read
+    Otherwise, ///< the line needs the reader's general read (a field missing, an unusual number)
+};
+
 /// @brief The first N fields of a line, found by their separators without a field list: for a
 /// reader whose columns stand at known positions and that reads only the front of a line. A
 /// field it gives is the one splitFields gives at that position.

@@ -127,44 +127,37 @@ public:
         return false;
     }
 
-    /// What a line read by its positions gave.
-    enum class Quick : std::uint8_t {
-        None,      ///< no pin or via
-        Row,       ///< `row` holds it
-        Otherwise, ///< the line needs the general read
-    };
-
     /// Reads a record line of a table whose columns stand in their standard order (every column
     /// present), from the positions of its fields. A missing field or a number that is not a
     /// plain decimal is left to the general read, on a fresh row.
-    static Quick readQuick(std::string_view line, NeutralRow& row) {
+    static QuickRead readQuick(std::string_view line, NeutralRow& row) {
         const LeadingFields<kNeuPinRotation + 1> fields(line);
         std::string_view a;
         std::string_view cls;
         std::string_view net;
         if (!fields.get(kNeuA, a))
-            return Quick::Otherwise;
+            return QuickRead::Otherwise;
         if (a != "S")
-            return Quick::None;
+            return QuickRead::None;
         if (!fields.get(kNeuClass, cls))
-            return Quick::Otherwise;
+            return QuickRead::Otherwise;
 
         if (cls == "VIA CLASS") {
             row.kind = NeutralRow::Kind::Via;
             if (!fields.get(kNeuPadStackName, row.padStack) ||
                 !fields.single(kNeuViaX, row.via.X) || !fields.single(kNeuViaY, row.via.Y) ||
                 !fields.get(kNeuNetName, net))
-                return Quick::Otherwise;
+                return QuickRead::Otherwise;
             setNet(row, net);
-            return Quick::Row;
+            return QuickRead::Record;
         }
         if (cls != "PIN")
-            return Quick::None;
+            return QuickRead::None;
         std::string_view number;
         if (!fields.get(kNeuPinNumber, number))
-            return Quick::Otherwise;
+            return QuickRead::Otherwise;
         if (number.empty())
-            return Quick::None;
+            return QuickRead::None;
         row.kind = NeutralRow::Kind::Pin;
         TPinPoint& pin = row.pin;
         std::string_view refdes;
@@ -176,7 +169,7 @@ public:
         if (!fields.single(kNeuPinX, pin.X) || !fields.single(kNeuPinY, pin.Y) ||
             !fields.get(kNeuSymMirror, mirror) || !fields.whole(kNeuSymRotate, pin.SymRotation) ||
             !fields.whole(kNeuPinRotation, pin.PadAngle) || !fields.get(kNeuPadStackName, padStack))
-            return Quick::Otherwise;
+            return QuickRead::Otherwise;
         pin.PinName.reserve(refdes.size() + 1 + number.size());
         pin.PinName.assign(refdes);
         pin.PinName += '-';
@@ -186,7 +179,7 @@ public:
         pin.LastLayer = side;
         pin.PadStackName.assign(padStack);
         setNet(row, net);
-        return Quick::Row;
+        return QuickRead::Record;
     }
 
 private:
@@ -326,12 +319,12 @@ void readBlock(std::string_view bytes, const QString& file, const ColumnMap& col
         NeutralRow& row = block.rows.emplace_back();
         if (inOrder) {
             switch (RecordReader::readQuick(line, row)) {
-            case RecordReader::Quick::None:
+            case QuickRead::None:
                 block.rows.pop_back();
                 return true;
-            case RecordReader::Quick::Row:
+            case QuickRead::Record:
                 return true;
-            case RecordReader::Quick::Otherwise:
+            case QuickRead::Otherwise:
                 row = NeutralRow{};
                 break;
             }

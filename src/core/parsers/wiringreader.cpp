@@ -226,49 +226,42 @@ public:
         return true;
     }
 
-    /// What a line read by its positions gave.
-    enum class Quick : std::uint8_t {
-        None,      ///< no element
-        Element,   ///< `row` holds it
-        Otherwise, ///< the line needs the general read
-    };
-
     /// Reads a record line of a table whose columns stand in their standard order, from the
     /// positions of its fields: the etch and graphics rows that are nearly every line of the
     /// table, and the part outline rows. A missing field or a number that is not a plain decimal
     /// is left to the general read, which then reads the line as if this one had not (the only
     /// trace left is the layer, which that read would add alike).
-    Quick readQuick(std::string_view line, WiringBlock& block, Row& row) {
+    QuickRead readQuick(std::string_view line, WiringBlock& block, Row& row) {
         const LeadingFields<kGd9 + 1> fields(line);
         std::string_view a;
         std::string_view kind;
         std::string_view cls;
         std::string_view subclass;
         if (!fields.get(kA, a))
-            return Quick::Otherwise;
+            return QuickRead::Otherwise;
         if (a != "S")
-            return Quick::None;
+            return QuickRead::None;
         if (!fields.get(kGraphicDataName, kind))
-            return Quick::Otherwise;
+            return QuickRead::Otherwise;
         const bool isArc = kind == "ARC";
         if (!isArc && kind != "LINE")
-            return Quick::None;
+            return QuickRead::None;
         if (!fields.get(kClass, cls) || !fields.get(kSubclass, subclass))
-            return Quick::Otherwise;
+            return QuickRead::Otherwise;
 
         TLinePoint& element = row.element;
         if (!fields.single(kGd1, element.X1) || !fields.single(kGd2, element.Y1) ||
             !fields.single(kGd3, element.X2) || !fields.single(kGd4, element.Y2))
-            return Quick::Otherwise;
+            return QuickRead::Otherwise;
         if (isArc) {
             std::string_view direction;
             if (!fields.single(kGd5, element.CenterX) || !fields.single(kGd6, element.CenterY) ||
                 !fields.single(kGd7, element.Radius) || !fields.single(kGd8, element.Width) ||
                 !fields.get(kGd9, direction))
-                return Quick::Otherwise;
+                return QuickRead::Otherwise;
             element.Clockwise = direction == "CLOCKWISE" ? 1 : 0;
         } else if (!fields.single(kGd5, element.Width)) {
-            return Quick::Otherwise;
+            return QuickRead::Otherwise;
         }
         element.Kind = isArc ? 1 : 0;
         row.blockLayer = layerOf(block, cls, subclass);
@@ -290,7 +283,7 @@ public:
             row.net = netOf(netName);
         }
         row.stage = Row::Stage::Whole;
-        return Quick::Element;
+        return QuickRead::Record;
     }
 
 private:
@@ -524,12 +517,12 @@ void readBlock(std::string_view bytes, const Board& board, const QString& file, 
         if (inOrder && !isHeaderLine(line)) {
             Row row;
             switch (reader.readQuick(line, block, row)) {
-            case RowReader::Quick::None:
+            case QuickRead::None:
                 return true;
-            case RowReader::Quick::Element:
+            case QuickRead::Record:
                 block.rows.push_back(row);
                 return true;
-            case RowReader::Quick::Otherwise:
+            case QuickRead::Otherwise:
                 break;
             }
         }
