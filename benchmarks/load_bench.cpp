@@ -81,8 +81,32 @@ void BM_LoadReaders(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * b.bytes);
 }
 
+/// The wiring table alone, on the calling thread only: what its lines cost, without the noise
+/// of a second thread (the neutral table and the layers are read once, before).
+void BM_WiringOneThread(benchmark::State& state) {
+    const BigBoard& b = board();
+    Silent ui;
+    parvix::Board model;
+    {
+        parvix::FileStream s(b.path("board_rte.txt"));
+        parvix::parseNeutral(model, {b.path("board_rte.txt"), "board_rte.txt", &s, "board.BOM"},
+                             ui);
+        parvix::FileStream l(b.path("board_brd.txt"));
+        parvix::readLayerList(model, {b.path("board_brd.txt"), "board_brd.txt", &l});
+    }
+    for (auto _ : state) {
+        parvix::FileStream s(b.path("board_sym.txt"));
+        parvix::WiringOptions o;
+        o.random = [](int n) { return n / 2; };
+        o.pipeline.threads = 1;
+        parvix::parseWIR(model, {b.path("board_sym.txt"), "board_sym.txt", &s}, ui, o);
+        benchmark::DoNotOptimize(model.LineStore.size());
+    }
+}
+
 BENCHMARK(BM_LineCountFiles)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_LoadReaders)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_WiringOneThread)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
