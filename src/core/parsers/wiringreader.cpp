@@ -229,8 +229,7 @@ public:
     /// Reads a record line of a table whose columns stand in their standard order, from the
     /// positions of its fields: the etch and graphics rows that are nearly every line of the
     /// table, and the part outline rows. A missing field or a number that is not a plain decimal
-    /// is left to the general read, which then reads the line as if this one had not (the only
-    /// trace left is the layer, which that read would add alike).
+    /// is left to the general read: this read changes nothing before it knows the line reads.
     QuickRead readQuick(std::string_view line, WiringBlock& block, Row& row) {
         const LeadingFields<kGd9 + 1> fields(line);
         std::string_view a;
