@@ -52,20 +52,21 @@ void BM_LineCountFiles(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * b.bytes);
 }
 
+/// The tables the wiring table builds on: the neutral table and the layers.
+void readNeutralAndLayers(const BigBoard& b, parvix::Board& model, Silent& ui) {
+    parvix::FileStream neutral(b.path("board_rte.txt"));
+    parvix::parseNeutral(model, {b.path("board_rte.txt"), "board_rte.txt", &neutral, "board.BOM"},
+                         ui);
+    parvix::FileStream layers(b.path("board_brd.txt"));
+    parvix::readLayerList(model, {b.path("board_brd.txt"), "board_brd.txt", &layers});
+}
+
 void BM_LoadReaders(benchmark::State& state) {
     const BigBoard& b = board();
     Silent ui;
     for (auto _ : state) {
         parvix::Board model;
-        {
-            parvix::FileStream s(b.path("board_rte.txt"));
-            parvix::parseNeutral(model, {b.path("board_rte.txt"), "board_rte.txt", &s, "board.BOM"},
-                                 ui);
-        }
-        {
-            parvix::FileStream s(b.path("board_brd.txt"));
-            parvix::readLayerList(model, {b.path("board_brd.txt"), "board_brd.txt", &s});
-        }
+        readNeutralAndLayers(b, model, ui);
         {
             parvix::FileStream s(b.path("board_pad.txt"));
             parvix::readPadStacks(model, {b.path("board_pad.txt"), "board_pad.txt", &s});
@@ -87,13 +88,7 @@ void BM_WiringOneThread(benchmark::State& state) {
     const BigBoard& b = board();
     Silent ui;
     parvix::Board model;
-    {
-        parvix::FileStream s(b.path("board_rte.txt"));
-        parvix::parseNeutral(model, {b.path("board_rte.txt"), "board_rte.txt", &s, "board.BOM"},
-                             ui);
-        parvix::FileStream l(b.path("board_brd.txt"));
-        parvix::readLayerList(model, {b.path("board_brd.txt"), "board_brd.txt", &l});
-    }
+    readNeutralAndLayers(b, model, ui);
     for (auto _ : state) {
         parvix::FileStream s(b.path("board_sym.txt"));
         parvix::WiringOptions o;

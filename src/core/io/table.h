@@ -58,6 +58,25 @@ inline bool plainDecimal(std::string_view s, double& value) {
     return true;
 }
 
+/// A plain decimal as a float (fifteen digits stay far inside the float range).
+inline bool plainSingle(std::string_view s, float& value) {
+    double v = 0.0;
+    if (!plainDecimal(s, v))
+        return false;
+    value = static_cast<float>(v);
+    return true;
+}
+
+/// A plain decimal well inside the 32-bit range, rounded halves to even (there the processor's
+/// rounding is that one).
+inline bool plainWhole(std::string_view s, std::int32_t& value) {
+    double v = 0.0;
+    if (!plainDecimal(s, v) || !(std::fabs(v) < 2147483647.0))
+        return false;
+    value = roundHalfEven(v);
+    return true;
+}
+
 } // namespace detail
 
 /// Splits a line into its fields (views into `line`).
@@ -99,21 +118,13 @@ public:
     /// converts it).
     bool single(std::size_t i, float& value) const {
         std::string_view text;
-        double v = 0.0;
-        if (!get(i, text) || !detail::plainDecimal(text, v))
-            return false;
-        value = static_cast<float>(v);
-        return true;
+        return get(i, text) && detail::plainSingle(text, value);
     }
     /// Field `i` as a whole number, when the line has it and it is a plain decimal well inside
     /// the 32-bit range (as Record::whole converts it).
     bool whole(std::size_t i, std::int32_t& value) const {
         std::string_view text;
-        double v = 0.0;
-        if (!get(i, text) || !detail::plainDecimal(text, v) || !(std::fabs(v) < 2147483647.0))
-            return false;
-        value = roundHalfEven(v);
-        return true;
+        return get(i, text) && detail::plainWhole(text, value);
     }
 
 private:
@@ -192,9 +203,8 @@ public:
     // 2 % of a big board's load.
     [[gnu::always_inline]] float single(std::size_t column) const {
         const std::string_view text = field(column);
-        // Fifteen digits stay far inside the float range.
-        if (double v; detail::plainDecimal(text, v))
-            return static_cast<float>(v);
+        if (float v; detail::plainSingle(text, v))
+            return v;
         return singleOtherwise(column, text);
     }
     double number(std::size_t column) const {
@@ -205,9 +215,8 @@ public:
     }
     std::int32_t whole(std::size_t column) const {
         const std::string_view text = field(column);
-        // Well inside the 32-bit range the processor's rounding is the halves-to-even one.
-        if (double v; detail::plainDecimal(text, v) && std::fabs(v) < 2147483647.0)
-            return roundHalfEven(v);
+        if (std::int32_t v; detail::plainWhole(text, v))
+            return v;
         return wholeOtherwise(column, text);
     }
 
