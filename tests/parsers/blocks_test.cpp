@@ -104,13 +104,20 @@ class BlockReading : public ::testing::TestWithParam<DamageCase> {
 protected:
     void SetUp() override { ASSERT_TRUE(mContainer.open()); }
 
-    /// Reads the neutral table, then the layer, pad and wiring tables, with the given pipeline.
-    Outcome read(const std::string& neutral, const std::string& wiring, PipelineOptions pipeline) {
+    /// Reads the neutral table, then the layer, pad and wiring tables, with the given pipeline,
+    /// from streams that hold their bytes in memory (an archive's members) or read them (files).
+    Outcome read(const std::string& neutral, const std::string& wiring, PipelineOptions pipeline,
+                 bool inMemory = true) {
+        const auto streamOf = [inMemory](const std::string& bytes) -> std::unique_ptr<ByteStream> {
+            if (inMemory)
+                return test::streamOf(bytes);
+            return test::readingStreamOf(bytes);
+        };
         Board board;
         test::ScriptedInteraction ui;
         Outcome out;
         try {
-            auto stream = test::streamOf(neutral);
+            auto stream = streamOf(neutral);
             parseNeutral(board,
                          NeutralInput{mContainer.fileName(), "board_rte.txt", stream.get(), "b"},
                          ui, pipeline);
@@ -118,7 +125,7 @@ protected:
             readLayerList(board, {mContainer.fileName(), "board_brd.txt", layers.get()});
             auto pads = test::streamOf(layout().pads);
             readPadStacks(board, {mContainer.fileName(), "board_pad.txt", pads.get()});
-            auto sym = test::streamOf(wiring);
+            auto sym = streamOf(wiring);
             WiringOptions o;
             o.random = [](int n) { return n / 3; };
             o.pipeline = pipeline;
@@ -140,14 +147,16 @@ TEST_P(BlockReading, SmallBlocksOnSeveralThreadsReadAsOneBlock) {
         std::string(c.name).starts_with("rte") ? c.damage(layout().neutral) : layout().neutral;
     const std::string wiring =
         std::string(c.name).starts_with("rte") ? layout().wiring : c.damage(layout().wiring);
-    const Outcome whole = read(neutral, wiring, {std::int64_t{1} << 40, 1});
+    const Outcome whole = read(neutral, wiring, {std::int64_t{1} << 40, 1}, false);
     // Odd block sizes put the cuts everywhere, a CR LF's halves and header lines included.
-    for (const PipelineOptions split :
-         {PipelineOptions{4099, 3}, PipelineOptions{65537, 2}, PipelineOptions{1, 2}}) {
-        const Outcome blocks = read(neutral, wiring, split);
-        EXPECT_EQ(blocks.error, whole.error) << split.blockSize;
-        EXPECT_EQ(blocks.progress, whole.progress) << split.blockSize;
-        EXPECT_TRUE(blocks.model == whole.model) << split.blockSize;
+    for (const bool inMemory : {true, false}) {
+        for (const PipelineOptions split :
+             {PipelineOptions{4099, 3}, PipelineOptions{65537, 2}, PipelineOptions{1, 2}}) {
+            const Outcome blocks = read(neutral, wiring, split, inMemory);
+            EXPECT_EQ(blocks.error, whole.error) << split.blockSize << " " << inMemory;
+            EXPECT_EQ(blocks.progress, whole.progress) << split.blockSize << " " << inMemory;
+            EXPECT_TRUE(blocks.model == whole.model) << split.blockSize << " " << inMemory;
+        }
     }
     // The damaged tables stop with an error; the others read to their end.
     EXPECT_EQ(whole.error.empty(), std::string(c.name).ends_with("ok")) << whole.error;

@@ -60,6 +60,22 @@ std::unique_ptr<MemoryStream> streamOf(const std::string& bytes) {
         QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
 }
 
+std::unique_ptr<ByteStream> readingStreamOf(const std::string& bytes) {
+    class Reading final : public ByteStream {
+    public:
+        explicit Reading(const std::string& bytes) : mBytes(streamOf(bytes)) {}
+        std::int64_t read(char* buffer, std::int64_t count) override {
+            return mBytes->read(buffer, count);
+        }
+        std::int64_t position() const override { return mBytes->position(); }
+        std::int64_t size() const override { return mBytes->size(); }
+
+    private:
+        std::unique_ptr<MemoryStream> mBytes;
+    };
+    return std::make_unique<Reading>(bytes);
+}
+
 QString dataPath(const QString& relative) {
     return QDir(QStringLiteral(PARVIX_TEST_DATA_DIR)).filePath(relative);
 }

@@ -95,6 +95,8 @@ QString writeLayout(const gen::Options& options, const QString& folder, bool arc
 
 /// A memory stream over the bytes of a string.
 std::unique_ptr<MemoryStream> streamOf(const std::string& bytes);
+/// A stream over the bytes of a string that hands them out only by reading, as a file does.
+std::unique_ptr<ByteStream> readingStreamOf(const std::string& bytes);
 
 /// Path of a file under tests/data.
 QString dataPath(const QString& relative);

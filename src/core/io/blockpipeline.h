@@ -10,7 +10,8 @@
 /// what depends only on a block's bytes (splitting, number conversion: `parse`) and what builds
 /// the model in file order (`join`), and the model sees its records in the order of a plain
 /// sequential read. A block's bytes and result stay valid from its `parse` to the end of its
-/// `join`; then both are reused for a later block.
+/// `join`; then both are reused for a later block. A stream that holds its bytes in memory (an
+/// archive member) is not copied: its blocks are views of that memory.
 ///
 /// Errors: whatever `parse` throws is kept and thrown again by the join of that block, after every
 /// block before it was joined; so is a read error of the stream, at the block it would have
@@ -25,6 +26,7 @@
 #include <cstring>
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -78,12 +80,13 @@ void runBlocks(ByteStream& stream, std::string_view pending, LineBreaks breaks,
     struct Slot {
         enum class State { Free, Ready, Busy, Done };
         std::vector<char> bytes;
+        const char* inMemory = nullptr; ///< the block in the stream's own memory, or in `bytes`
         std::size_t size = 0;
         std::size_t index = 0;
         State state = State::Free;
         std::exception_ptr error;
         Result result{};
-        std::string_view view() const { return {bytes.data(), size}; }
+        std::string_view view() const { return {inMemory ? inMemory : bytes.data(), size}; }
     };
 
     const int threads = detail::threadsFor(options);
@@ -152,11 +155,46 @@ void runBlocks(ByteStream& stream, std::string_view pending, LineBreaks breaks,
         }
     };
 
-    std::vector<char> carry(pending.begin(), pending.end());
+    // A stream that holds its bytes in memory (an archive member) is cut into blocks where it
+    // stands, without copying them, when the pending bytes are the ones just before its position.
+    std::string_view memory;
+    if (const std::optional<std::string_view> all = stream.memory()) {
+        const auto at = static_cast<std::size_t>(std::max<std::int64_t>(stream.position(), 0));
+        if (at <= all->size() && at >= pending.size() &&
+            all->substr(at - pending.size(), pending.size()) == pending) {
+            memory = all->substr(at - pending.size());
+            stream.skip(static_cast<std::int64_t>(all->size() - at));
+        }
+    }
+    const bool cutInMemory = memory.data() != nullptr;
+
+    std::vector<char> carry;
+    if (!cutInMemory)
+        carry.assign(pending.begin(), pending.end());
     bool atEnd = false;
+    // The next block of the bytes in memory: up to the last line break within about `blockSize`
+    // bytes (further for a longer line), or the rest.
+    const auto cutBlock = [&](Slot& s) {
+        const std::size_t left = memory.size();
+        std::size_t cut = left;
+        for (auto window = static_cast<std::size_t>(blockSize); window < left; window *= 2) {
+            // One byte past the window: a CR at its end shows whether an LF follows.
+            cut = detail::wholeLines(memory.data(), window + 1, breaks);
+            if (cut > 0)
+                break;
+            cut = left;
+        }
+        s.inMemory = memory.data();
+        s.size = cut;
+        memory.remove_prefix(cut);
+        atEnd = memory.empty();
+        return cut > 0;
+    };
     // Reads the next block into s: the carried bytes, then whole lines; the bytes after the last
     // line break are carried to the next block. False when nothing was left.
     const auto readBlock = [&](Slot& s) {
+        if (cutInMemory)
+            return cutBlock(s);
         if (s.bytes.size() < carry.size())
             s.bytes.resize(carry.size());
         if (!carry.empty())

@@ -7,6 +7,26 @@
 
 namespace parvix {
 
+std::int64_t ByteStream::skip(std::int64_t count) {
+    char scratch[1 << 14];
+    std::int64_t skipped = 0;
+    while (skipped < count) {
+        const std::int64_t n =
+            read(scratch, std::min<std::int64_t>(count - skipped, sizeof scratch));
+        if (n <= 0)
+            break;
+        skipped += n;
+    }
+    return skipped;
+}
+
+std::int64_t MemoryStream::skip(std::int64_t count) {
+    const std::int64_t n =
+        std::clamp<std::int64_t>(mData.size() - mPos, 0, std::max<std::int64_t>(count, 0));
+    mPos += n;
+    return n;
+}
+
 std::int64_t MemoryStream::read(char* buffer, std::int64_t count) {
     const std::int64_t n =
         std::clamp<std::int64_t>(mData.size() - mPos, 0, std::max<std::int64_t>(count, 0));

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string_view>
 
 namespace parvix {
 
@@ -21,6 +23,11 @@ public:
     virtual std::int64_t position() const = 0;
     /// Total size in bytes.
     virtual std::int64_t size() const = 0;
+    /// Every byte of the stream, when it holds them in memory (valid as long as the stream);
+    /// none for a stream that reads them from elsewhere.
+    virtual std::optional<std::string_view> memory() const { return std::nullopt; }
+    /// Moves on by up to `count` bytes without handing them out; returns how many.
+    virtual std::int64_t skip(std::int64_t count);
 };
 
 /// @brief A stream over bytes held in memory (an extracted archive member, or a test's string).
@@ -30,6 +37,10 @@ public:
     std::int64_t read(char* buffer, std::int64_t count) override;
     std::int64_t position() const override { return mPos; }
     std::int64_t size() const override { return mData.size(); }
+    std::optional<std::string_view> memory() const override {
+        return std::string_view(mData.constData(), static_cast<std::size_t>(mData.size()));
+    }
+    std::int64_t skip(std::int64_t count) override;
     const QByteArray& data() const { return mData; }
 
 private:
