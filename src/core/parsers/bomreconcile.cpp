@@ -106,8 +106,17 @@ void linkPins(Board& board) {
     std::vector<TPinPoint>& pins = board.PinStore;
     const ComponentList& comps = board.CompList;
     inTwoHalves(pins.size(), [&pins, &comps](std::size_t first, std::size_t last) {
-        for (std::size_t i = first; i < last; ++i)
-            pins[i].PartIndex = comps.find(designatorOf(pins[i].PinName));
+        // Pins come part by part: the pin before mostly names the same part, byte for byte.
+        std::string_view previous;
+        Index part = kNone;
+        for (std::size_t i = first; i < last; ++i) {
+            const std::string_view designator = designatorOf(pins[i].PinName);
+            if (i == first || designator != previous) {
+                part = comps.find(designator);
+                previous = designator;
+            }
+            pins[i].PartIndex = part;
+        }
     });
     for (TPinPoint& pin : pins) {
         const Index part = pin.PartIndex;
