@@ -158,15 +158,16 @@ void runBlocks(ByteStream& stream, std::string_view pending, LineBreaks breaks,
     // A stream that holds its bytes in memory (an archive member) is cut into blocks where it
     // stands, without copying them, when the pending bytes are the ones just before its position.
     std::string_view memory;
+    bool cutInMemory = false;
     if (const std::optional<std::string_view> all = stream.memory()) {
         const auto at = static_cast<std::size_t>(std::max<std::int64_t>(stream.position(), 0));
         if (at <= all->size() && at >= pending.size() &&
             all->substr(at - pending.size(), pending.size()) == pending) {
             memory = all->substr(at - pending.size());
             stream.skip(static_cast<std::int64_t>(all->size() - at));
+            cutInMemory = true;
         }
     }
-    const bool cutInMemory = memory.data() != nullptr;
 
     std::vector<char> carry;
     if (!cutInMemory)
