@@ -36,6 +36,7 @@
 #include <QJsonObject>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -85,6 +86,14 @@ QJsonObject pinJson(const Board& b, const TPinPoint& p) {
     o["pad_width"] = double(p.PadWidth);
     o["pad_height"] = double(p.PadHeight);
     return o;
+}
+
+/// Ends the process once a command's answer is out. The layout it loaded goes back to the
+/// system with the process at once, where freeing it record by record takes a big board's load a
+/// few per cent more. Only for commands whose whole answer is what they print.
+[[noreturn]] void endWithAnswer() {
+    std::fflush(nullptr);
+    std::_Exit(0);
 }
 
 int runInfo(QStringList args) {
@@ -218,7 +227,7 @@ int runInfo(QStringList args) {
     }
     (void)result;
     std::fputs(QJsonDocument(out).toJson(QJsonDocument::Indented).constData(), stdout);
-    return 0;
+    endWithAnswer();
 }
 
 /// The column of "--sort N": a whole number of a column of the parts list.
@@ -251,7 +260,7 @@ int runBom(QStringList args) {
                                          partListDateTime(QDateTime::currentDateTime()));
     const QByteArray bytes = listing.toUtf8();
     std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout);
-    return 0;
+    endWithAnswer();
 }
 
 int runRender(QStringList args) {
@@ -280,17 +289,19 @@ int runHover(QStringList args) {
     const cli::LoadFlags flags = cli::takeLoadFlags(args);
     const cli::HoverArgs opt = cli::parseHoverArgs(args);
     QString timing;
-    printJson(cli::hoverAnswer(*loadedBoard(flags), opt, &timing));
+    const std::unique_ptr<Board> board = loadedBoard(flags);
+    printJson(cli::hoverAnswer(*board, opt, &timing));
     if (!timing.isEmpty())
         std::fprintf(stderr, "%s\n", timing.toLocal8Bit().constData());
-    return 0;
+    endWithAnswer();
 }
 
 int runPick(QStringList args) {
     const cli::LoadFlags flags = cli::takeLoadFlags(args);
     const cli::PickArgs opt = cli::parsePickArgs(args);
-    printJson(cli::pickAnswer(*loadedBoard(flags), opt));
-    return 0;
+    const std::unique_ptr<Board> board = loadedBoard(flags);
+    printJson(cli::pickAnswer(*board, opt));
+    endWithAnswer();
 }
 
 } // namespace
