@@ -107,7 +107,7 @@ protected:
     /// Reads the neutral table, then the layer, pad and wiring tables, with the given pipeline,
     /// from streams that hold their bytes in memory (an archive's members) or read them (files).
     Outcome read(const std::string& neutral, const std::string& wiring, PipelineOptions pipeline,
-                 bool inMemory = true) {
+                 bool inMemory) {
         const auto streamOf = [inMemory](const std::string& bytes) -> std::unique_ptr<ByteStream> {
             if (inMemory)
                 return test::streamOf(bytes);

@@ -98,18 +98,13 @@ public:
         if (cls == "PIN" && !rec.field(kNeuPinNumber).empty()) {
             row.kind = NeutralRow::Kind::Pin;
             TPinPoint& pin = row.pin;
+            // The fields in the order of their columns: a line's first error is its leftmost.
             const std::string_view refdes = rec.field(kNeuRefdes);
             const std::string_view number = rec.field(kNeuPinNumber);
-            pin.PinName.reserve(refdes.size() + 1 + number.size());
-            pin.PinName.assign(refdes);
-            pin.PinName += '-';
-            pin.PinName += number;
             pin.X = rec.single(kNeuPinX);
             pin.Y = rec.single(kNeuPinY);
             const std::int32_t side =
                 !mHasSymMirror ? 0 : (rec.field(kNeuSymMirror) == "YES" ? 999 : 1);
-            pin.FirstLayer = side;
-            pin.LastLayer = side;
             pin.SymRotation = mHasSymRotate ? rec.whole(kNeuSymRotate) : 0;
             if (mHasPinRotation) {
                 pin.PadAngle = rec.whole(kNeuPinRotation);
@@ -120,7 +115,7 @@ public:
             } else {
                 pin.PadAngle = -180;
             }
-            pin.PadStackName.assign(rec.field(kNeuPadStackName));
+            setTexts(pin, refdes, number, rec.field(kNeuPadStackName), side);
             setNet(row, rec.field(kNeuNetName));
             return true;
         }
@@ -170,19 +165,24 @@ public:
             !fields.get(kNeuSymMirror, mirror) || !fields.whole(kNeuSymRotate, pin.SymRotation) ||
             !fields.whole(kNeuPinRotation, pin.PadAngle) || !fields.get(kNeuPadStackName, padStack))
             return QuickRead::Otherwise;
-        pin.PinName.reserve(refdes.size() + 1 + number.size());
-        pin.PinName.assign(refdes);
-        pin.PinName += '-';
-        pin.PinName += number;
-        const std::int32_t side = mirror == "YES" ? 999 : 1;
-        pin.FirstLayer = side;
-        pin.LastLayer = side;
-        pin.PadStackName.assign(padStack);
+        setTexts(pin, refdes, number, padStack, mirror == "YES" ? 999 : 1);
         setNet(row, net);
         return QuickRead::Record;
     }
 
 private:
+    /// The pin's name (the part's reference, "-", the pin's number), its pad stack and its side.
+    static void setTexts(TPinPoint& pin, std::string_view refdes, std::string_view number,
+                         std::string_view padStack, std::int32_t side) {
+        pin.PinName.reserve(refdes.size() + 1 + number.size());
+        pin.PinName.assign(refdes);
+        pin.PinName += '-';
+        pin.PinName += number;
+        pin.PadStackName.assign(padStack);
+        pin.FirstLayer = side;
+        pin.LastLayer = side;
+    }
+
     static void setNet(NeutralRow& row, std::string_view net) {
         row.net = net;
         row.netHash = detail::FoldHash{}(net);
