@@ -514,16 +514,15 @@ void readBlock(std::string_view bytes, const Board& board, const QString& file, 
     block.lineBreaks = forEachCrLfLine(bytes, [&](std::string_view line, int n) {
         ++block.nonEmptyLines;
         if (inOrder && !isHeaderLine(line)) {
-            Row row;
-            switch (reader.readQuick(line, block, row)) {
-            case QuickRead::None:
+            // The row is read where it stays: a row built apart and then copied in costs a stall
+            // per line (the copy reads in wide words what was just written field by field).
+            Row& row = block.rows.emplace_back();
+            const QuickRead read = reader.readQuick(line, block, row);
+            if (read == QuickRead::Record)
                 return true;
-            case QuickRead::Record:
-                block.rows.push_back(row);
+            block.rows.pop_back();
+            if (read == QuickRead::None)
                 return true;
-            case QuickRead::Otherwise:
-                break;
-            }
         }
         splitFields(line, fields);
         if (isHeaderLine(line)) {
