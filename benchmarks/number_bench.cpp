@@ -71,6 +71,48 @@ void BM_FromCharsDouble(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(t.size()));
 }
 
+/// The same texts as fields of lines in memory, as the readers meet them: the plain-decimal loop
+/// against the conversion of a field sixteen bytes at a time that the readers use where the line
+/// is at hand. The texts' mix of lengths is the point: the loop's exit mispredicts on it.
+struct FieldTexts {
+    std::string bytes;
+    std::vector<std::string_view> fields;
+};
+
+const FieldTexts& fieldTexts() {
+    static const FieldTexts f = [] {
+        FieldTexts out;
+        out.bytes = "S!!!!!!!!!!!!!!!!";
+        std::vector<std::pair<std::size_t, std::size_t>> spans;
+        for (const std::string& s : texts()) {
+            spans.emplace_back(out.bytes.size(), s.size());
+            out.bytes += s;
+            out.bytes += '!';
+        }
+        for (const auto& [at, size] : spans)
+            out.fields.emplace_back(out.bytes.data() + at, size);
+        return out;
+    }();
+    return f;
+}
+
+template <bool InLine> void BM_FieldDecimal(benchmark::State& state) {
+    const FieldTexts& f = fieldTexts();
+    std::vector<float> out(f.fields.size());
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < f.fields.size(); ++i) {
+            double v = 0.0;
+            if constexpr (InLine)
+                parvix::detail::plainDecimalInLine(f.bytes.data(), f.fields[i], v);
+            else
+                parvix::detail::plainDecimal(f.fields[i], v);
+            out[i] = static_cast<float>(v);
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(f.fields.size()));
+}
+
 /// Number to text for the parts list: the program's coordinateText (the standard conversion,
 /// Qt's on a possible tie) against Qt's QString::number alone, which the list has always shown.
 const std::vector<float>& coordinates() {
@@ -107,6 +149,8 @@ void BM_QtNumberText(benchmark::State& state) {
 
 BENCHMARK(BM_ParseSingle);
 BENCHMARK(BM_FromCharsDouble);
+BENCHMARK(BM_FieldDecimal<false>)->Name("BM_FieldDecimal/Loop");
+BENCHMARK(BM_FieldDecimal<true>)->Name("BM_FieldDecimal/InLine");
 BENCHMARK(BM_CoordinateText);
 BENCHMARK(BM_QtNumberText);
 

@@ -101,6 +101,72 @@ TEST(Numbers, PlainDecimalsConvertAsTheGeneralConversion) {
     }
 }
 
+TEST(Numbers, DecimalsInALineConvertAsAlone) {
+    // A field of a line in memory is converted sixteen bytes at a time: it must give what the
+    // plain conversion gives (the same value bit for bit, or the same refusal) for every text,
+    // wherever the field stands in the line and whatever stands before and after it.
+    const char* tricky[] = {"",
+                            "-",
+                            ".",
+                            "-.",
+                            "5.",
+                            ".5",
+                            "-.5",
+                            "-0.000",
+                            "0",
+                            "62453.829",
+                            "1.2.3",
+                            "..5",
+                            "5-3",
+                            "--5",
+                            "+5",
+                            " 5",
+                            "5 ",
+                            "1e3",
+                            "12345678901234.5",
+                            "123456789012345",
+                            "1234567890123456",
+                            "123456789012345.",
+                            ".123456789012345",
+                            ".1234567890123456",
+                            "99999999999999.9",
+                            "\xc3\xa9.5",
+                            "5/",
+                            "5:",
+                            "/5"};
+    std::mt19937_64 random(17);
+    std::vector<std::string> texts(std::begin(tricky), std::end(tricky));
+    const char alphabet[] = "0123456789.-.0123456789x";
+    for (int n = 0; n < 100000; ++n) {
+        std::string text;
+        const int length = static_cast<int>(random() % 19);
+        for (int i = 0; i < length; ++i)
+            text += random() % 8 ? alphabet[random() % 10] : alphabet[random() % 24];
+        texts.push_back(text);
+    }
+    for (const std::string& text : texts) {
+        for (const std::size_t before : {0u, 1u, 16u, 17u, 30u}) {
+            for (const char* around : {"!", "9", "."}) {
+                std::string line;
+                for (std::size_t i = 0; i < before; ++i)
+                    line += around;
+                line += text;
+                line += around;
+                const std::string_view field(line.data() + before, text.size());
+                double want = 0.0;
+                double got = 0.0;
+                const bool wanted = detail::plainDecimal(field, want);
+                ASSERT_EQ(detail::plainDecimalInLine(line.data(), field, got), wanted)
+                    << text << " after " << before;
+                if (wanted) {
+                    ASSERT_EQ(std::bit_cast<std::uint64_t>(got), std::bit_cast<std::uint64_t>(want))
+                        << text << " after " << before;
+                }
+            }
+        }
+    }
+}
+
 TEST(Numbers, SinglesAreThirtyTwoBit) {
     EXPECT_EQ(parseSingle("1234.56"), 1234.56f);
     EXPECT_FALSE(parseSingle("1e39").has_value()); // beyond the float range

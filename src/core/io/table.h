@@ -58,6 +58,76 @@ inline bool plainDecimal(std::string_view s, double& value) {
     return true;
 }
 
+#if PARVIX_SCAN_SSE2
+/// Sixteen bytes, 0 before position `from` and all ones from it on (0 <= from <= 16).
+inline __m128i onesFrom(unsigned from) {
+    alignas(16) static constexpr signed char kTable[32] = {
+        0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,
+        -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(kTable + 16 - from));
+}
+#endif
+
+/// plainDecimal for a field of a line in memory, when at least 17 bytes of the line end with
+/// the field (`readable` is the line's first byte): a plain decimal of up to 16 characters is
+/// converted in one pass over sixteen bytes, with no branch on its digit count or the place of
+/// its point. The loop of plainDecimal mispredicts about once a number on a table's mix of
+/// lengths ("0.000", "62453.829"), which is most of its cost. Gives what plainDecimal gives, bit
+/// for bit, for every text.
+inline bool plainDecimalInLine(const char* readable, std::string_view s, double& value) {
+#if PARVIX_SCAN_SSE2
+    const bool negative = !s.empty() && s[0] == '-';
+    const char* const body = s.data() + negative;
+    const std::size_t length = s.size() - negative;
+    // The sixteen bytes that end with the field, and those that end one byte before it.
+    if (length == 0 || length > 16 || body + length < readable + 17)
+        return plainDecimal(s, value);
+    const __m128i tail = _mm_loadu_si128(reinterpret_cast<const __m128i*>(body + length - 16));
+    const __m128i inField = onesFrom(16 - static_cast<unsigned>(length));
+    const unsigned points = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(tail, _mm_set1_epi8('.')), inField)));
+    if (points & (points - 1))
+        return false;
+    // The digits right-aligned in sixteen bytes, '0' in front of them: with a point, the digits
+    // before it are taken from the bytes that end one byte earlier, which moves them over it.
+    unsigned fraction = 0;
+    __m128i digits = inField;
+    __m128i text = tail;
+    if (points) {
+        fraction = 15 - static_cast<unsigned>(std::countr_zero(points));
+        const __m128i fractionPart = onesFrom(16 - fraction);
+        const __m128i wholePart =
+            _mm_andnot_si128(fractionPart, onesFrom(16 - static_cast<unsigned>(length) + 1));
+        const __m128i shifted =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(body + length - 17));
+        text = _mm_or_si128(_mm_and_si128(shifted, wholePart), _mm_and_si128(tail, fractionPart));
+        digits = _mm_or_si128(wholePart, fractionPart);
+    }
+    if (length - (points != 0) == 0 || length - (points != 0) > 15)
+        return plainDecimal(s, value);
+    text = _mm_or_si128(_mm_and_si128(text, digits), _mm_andnot_si128(digits, _mm_set1_epi8('0')));
+    const __m128i d = _mm_sub_epi8(text, _mm_set1_epi8('0'));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(9)), d)) != 0xFFFF)
+        return false;
+    // Digit pairs, then fours, then eights: d0 * 10 + d1, p0 * 100 + p1, q0 * 10000 + q1.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i tens = _mm_set1_epi32(0x0001000A);
+    const __m128i pairs = _mm_packs_epi32(_mm_madd_epi16(_mm_unpacklo_epi8(d, zero), tens),
+                                          _mm_madd_epi16(_mm_unpackhi_epi8(d, zero), tens));
+    const __m128i fours = _mm_madd_epi16(pairs, _mm_set1_epi32(0x00010064));
+    const __m128i eights =
+        _mm_madd_epi16(_mm_packs_epi32(fours, fours), _mm_set1_epi32(0x00012710));
+    const auto high = static_cast<std::uint32_t>(_mm_cvtsi128_si32(eights));
+    const auto low = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(eights, 4)));
+    const double v = static_cast<double>(std::uint64_t{high} * 100000000u + low) / kPow10[fraction];
+    value = negative ? -v : v;
+    return true;
+#else
+    (void)readable;
+    return plainDecimal(s, value);
+#endif
+}
+
 /// A plain decimal as a float (fifteen digits stay far inside the float range).
 inline bool plainSingle(std::string_view s, float& value) {
     double v = 0.0;
@@ -118,7 +188,11 @@ public:
     /// converts it).
     bool single(std::size_t i, float& value) const {
         std::string_view text;
-        return get(i, text) && detail::plainSingle(text, value);
+        double v = 0.0;
+        if (!get(i, text) || !detail::plainDecimalInLine(mLine.data(), text, v))
+            return false;
+        value = static_cast<float>(v);
+        return true;
     }
     /// Field `i` as a whole number, when the line has it and it is a plain decimal well inside
     /// the 32-bit range (as Record::whole converts it).
