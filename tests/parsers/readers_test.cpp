@@ -368,6 +368,9 @@ TEST_F(Readers, WiringStandardColumnsReadAsAnyOtherOrder) {
         kSymHeader + line("ETCH", "TOP", "1e2", " 3", "+4", "5.", "6", "n1") +
         line("ETCH", "TOP", ".5", "-0", "1234567890123456", "0.000001", "1E-3", "N1") +
         line("BOARD GEOMETRY", "OUTLINE", "-7", "8", "9", "10") +
+        // A line of another layer read the general way between two of one layer read by position.
+        line("ETCH", "TOP", "1e1", "2", "3", "4", "6", "N1") +
+        line("BOARD GEOMETRY", "OUTLINE", "9", "10", "-7", "8") +
         line("PACKAGE GEOMETRY", "ASSEMBLY_TOP", "0", "0", "1", "1", "0", "", "C1") +
         // A part row cut short after its width: no texts; a position that is not a number is 0.
         "S!!!!C2!1e1!x!45.5!NO!!!PACKAGE GEOMETRY!ASSEMBLY_BOTTOM!!LINE!!0!0!1!1!0\r\n"

@@ -12,6 +12,7 @@
 #include <QScopeGuard>
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <random>
 
@@ -263,7 +264,17 @@ public:
             return QuickRead::Otherwise;
         }
         element.Kind = isArc ? 1 : 0;
-        row.blockLayer = layerOf(block, cls, subclass);
+        // The class and the subclass stand side by side: one comparison of both with the
+        // previous line's.
+        const std::string_view classes(
+            cls.data(), static_cast<std::size_t>(subclass.data() + subclass.size() - cls.data()));
+        if (classes.size() == mLastClasses.size() &&
+            std::memcmp(classes.data(), mLastClasses.data(), classes.size()) == 0) {
+            row.blockLayer = mLastLayer;
+        } else {
+            row.blockLayer = layerOf(block, cls, subclass);
+            mLastClasses = classes;
+        }
         row.widensOutline = !isArc && cls == "BOARD GEOMETRY" && isOutlineSubclass(subclass);
         // The class stands after the reference designator and the net's name: the line has both.
         if (isPartOutline(cls, subclass)) {
@@ -319,6 +330,7 @@ private:
     /// The block's position of the layer (class and subclass compared byte for byte; the join
     /// finds layers ignoring case). Rows come in runs of one layer.
     std::int32_t layerOf(WiringBlock& block, std::string_view cls, std::string_view subclass) {
+        mLastClasses = {};
         if (mLastLayer >= 0) {
             const BlockLayer& last = block.layers[static_cast<std::size_t>(mLastLayer)];
             if (last.cls == cls && last.subclass == subclass)
@@ -337,6 +349,9 @@ private:
     const Board& mBoard;
     PreviousName mPreviousNet;
     std::int32_t mLastLayer = -1;
+    /// The class and subclass of the last line read by position, as one text ("ETCH!TOP"), when
+    /// mLastLayer is theirs; empty otherwise.
+    std::string_view mLastClasses;
 };
 
 /// Builds the model from the blocks' rows, in file order, on the calling thread.
