@@ -172,14 +172,15 @@ public:
     bool get(std::size_t i, std::string_view& field) const {
         if (i > mCount)
             return false;
+        // Separator positions are inside the line: the field needs no bounds check of its own.
         const std::size_t start = i == 0 ? 0 : mSeparators[i - 1] + 1;
         if (i < mCount) {
-            field = mLine.substr(start, mSeparators[i] - start);
+            field = std::string_view(mLine.data() + start, mSeparators[i] - start);
             return true;
         }
         // The last field, after the last separator: there only when it is not empty.
         if (i == mCount && start < mLine.size()) {
-            field = mLine.substr(start);
+            field = std::string_view(mLine.data() + start, mLine.size() - start);
             return true;
         }
         return false;
