@@ -280,13 +280,17 @@ public:
         if (isPartOutline(cls, subclass)) {
             std::string_view refdes;
             fields.get(kRefdes, refdes);
-            // The part's texts stand at the end of the line.
-            const LeadingFields<kValue + 1> all(line);
-            row.part = addPart(block, refdes, subclass, [&all](Column column) {
-                std::string_view field;
-                all.get(column, field);
-                return field;
-            });
+            if (const std::int32_t before = previousPart(block, refdes); before >= 0) {
+                row.part = before;
+            } else {
+                // The part's texts stand at the end of the line.
+                const LeadingFields<kValue + 1> all(line);
+                row.part = addPart(block, refdes, subclass, [&all](Column column) {
+                    std::string_view field;
+                    all.get(column, field);
+                    return field;
+                });
+            }
         } else {
             std::string_view netName;
             fields.get(kNetName, netName);
@@ -302,10 +306,21 @@ private:
                (subclass == "ASSEMBLY_TOP" || subclass == "ASSEMBLY_BOTTOM");
     }
 
+    /// The block's last part row when it names the same part, byte for byte, or -1. A part's
+    /// outline rows come one after another, and the join takes a part's texts and position from
+    /// its first row only (the rows after it find the part): they share that row's part row.
+    static std::int32_t previousPart(const WiringBlock& block, std::string_view refdes) {
+        return !block.parts.empty() && block.parts.back().refdes == refdes
+                   ? static_cast<std::int32_t>(block.parts.size() - 1)
+                   : -1;
+    }
+
     /// Adds what a part outline row gives its part; `fieldOr(column)` is the field or empty.
     template <class FieldOr>
     static std::int32_t addPart(WiringBlock& block, std::string_view refdes,
                                 std::string_view subclass, FieldOr&& fieldOr) {
+        if (const std::int32_t before = previousPart(block, refdes); before >= 0)
+            return before;
         PartRow part;
         part.refdes = refdes;
         part.partNumber = fieldOr(kCompPartNumber);
