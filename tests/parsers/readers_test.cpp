@@ -227,6 +227,18 @@ TEST_F(Readers, WiringFilesElementsUnderLayersNetsPartsAndFreeLines) {
     EXPECT_FALSE(board.Loading);
 }
 
+TEST_F(Readers, WiringLayersOfOneSubclassInTwoClassesStayApart) {
+    wiring(kSymHeader + line("ETCH", "TOP", "0", "0", "1", "1") +
+           line("BOARD GEOMETRY", "TOP", "0", "0", "2", "2") +
+           line("ETCH", "TOP", "0", "0", "3", "3") + line("ETCH", "T0P", "0", "0", "4", "4"));
+    std::vector<std::pair<float, std::string>> got;
+    for (const auto& l : board.lines(board.FreeLines))
+        got.emplace_back(l.X2, board.LayerList.name(l.LayerIndex));
+    EXPECT_EQ(got,
+              (std::vector<std::pair<float, std::string>>{
+                  {4, "ETCH-T0P"}, {3, "ETCH-TOP"}, {2, "BOARD GEOMETRY-TOP"}, {1, "ETCH-TOP"}}));
+}
+
 TEST_F(Readers, WiringClosingPassLabelsAndSortsTheLayerList) {
     // Ten copper layers, one named in lower case: it matches all the same.
     std::string layerTable = "A!LAYER_SORT!LAYER_SUBCLASS!\n";

@@ -346,14 +346,17 @@ private:
     /// finds layers ignoring case). Rows come in runs of one layer.
     std::int32_t layerOf(WiringBlock& block, std::string_view cls, std::string_view subclass) {
         mLastClasses = {};
-        if (mLastLayer >= 0) {
-            const BlockLayer& last = block.layers[static_cast<std::size_t>(mLastLayer)];
-            if (last.cls == cls && last.subclass == subclass)
-                return mLastLayer;
-        }
+        // A block holds a few dozen layers, most of one class ("ETCH"), their subclasses of a
+        // few lengths ("L2", "L3"): the subclass is compared first, its last byte before all.
+        const auto same = [&](const BlockLayer& l) {
+            return l.subclass.size() == subclass.size() &&
+                   (subclass.empty() || l.subclass.back() == subclass.back()) &&
+                   l.subclass == subclass && l.cls == cls;
+        };
+        if (mLastLayer >= 0 && same(block.layers[static_cast<std::size_t>(mLastLayer)]))
+            return mLastLayer;
         std::size_t i = 0;
-        while (i < block.layers.size() &&
-               (block.layers[i].cls != cls || block.layers[i].subclass != subclass))
+        while (i < block.layers.size() && !same(block.layers[i]))
             ++i;
         if (i == block.layers.size())
             block.layers.push_back(BlockLayer{cls, subclass});
