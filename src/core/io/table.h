@@ -137,14 +137,19 @@ inline bool plainSingle(std::string_view s, float& value) {
     return true;
 }
 
-/// A plain decimal well inside the 32-bit range, rounded halves to even (there the processor's
-/// rounding is that one).
-inline bool plainWhole(std::string_view s, std::int32_t& value) {
-    double v = 0.0;
-    if (!plainDecimal(s, v) || !(std::fabs(v) < 2147483647.0))
+/// A plain decimal's value as a whole number: well inside the 32-bit range, rounded halves to
+/// even (there the processor's rounding is that one).
+inline bool wholeOf(double v, std::int32_t& value) {
+    if (!(std::fabs(v) < 2147483647.0))
         return false;
     value = roundHalfEven(v);
     return true;
+}
+
+/// A plain decimal well inside the 32-bit range, rounded halves to even.
+inline bool plainWhole(std::string_view s, std::int32_t& value) {
+    double v = 0.0;
+    return plainDecimal(s, v) && wholeOf(v, value);
 }
 
 } // namespace detail
@@ -199,7 +204,9 @@ public:
     /// the 32-bit range (as Record::whole converts it).
     bool whole(std::size_t i, std::int32_t& value) const {
         std::string_view text;
-        return get(i, text) && detail::plainWhole(text, value);
+        double v = 0.0;
+        return get(i, text) && detail::plainDecimalInLine(mLine.data(), text, v) &&
+               detail::wholeOf(v, value);
     }
 
 private:
