@@ -147,16 +147,21 @@ bool detail::FoldMap::erase(std::string_view key, Index value) {
 }
 
 void detail::FoldMap::grow() {
-    // Drop dead entries, then rebuild the slots at twice the live count (load at most a half).
-    std::vector<Entry> live;
-    live.reserve(mAlive + 1);
-    for (Entry& e : mEntries)
-        if (e.alive)
-            live.push_back(std::move(e));
-    mEntries = std::move(live);
+    // Drop dead entries, then rebuild the slots at four times the live count; the entries get
+    // room up to the next growth (a load of a half), so that they move once per growth at most.
     std::size_t capacity = 16;
-    while (capacity < (mEntries.size() + 1) * 4)
+    while (capacity < (mAlive + 1) * 4)
         capacity *= 2;
+    if (mAlive != mEntries.size()) {
+        std::vector<Entry> live;
+        live.reserve(capacity / 2);
+        for (Entry& e : mEntries)
+            if (e.alive)
+                live.push_back(std::move(e));
+        mEntries = std::move(live);
+    } else {
+        mEntries.reserve(capacity / 2);
+    }
     mSlots.assign(capacity, Slot{});
     const std::size_t mask = capacity - 1;
     for (std::size_t n = 0; n < mEntries.size(); ++n) {
