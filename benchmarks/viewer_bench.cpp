@@ -1,0 +1,72 @@
+// The viewer opening the generator's big board: the whole load as a user starts it (the
+// loading sequence, then the board windows, the drop-downs of nets and parts and the layer
+// panel filled), offscreen, with the bill of materials chosen as the dialog would. The core's
+// share alone is parvix_bench_load's; what this adds is the windows' own part.
+
+#include "generatedboard.h"
+
+#include "core/io/choicemodel.h"
+#include "gui/guiinteraction.h"
+#include "gui/mainform.h"
+
+#include <QApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+/// Answers the load's dialogs as a user opening a board with its bill of materials does.
+class AnsweringUi : public parvix::GuiInteraction {
+public:
+    bool confirm(const QString&) override { return true; }
+    void information(const QString&) override {}
+    void error(const QString& message) override { errors << message; }
+    std::optional<QString> chooseFile(const parvix::OpenFileRequest&) override {
+        return std::nullopt;
+    }
+    bool chooseInputs(parvix::ChoiceModel& m) override {
+        if (!m.BListBox().empty())
+            m.BListBoxClick(static_cast<int>(m.BListBox().size()) - 1);
+        m.BNZip_OKClick();
+        return m.poll() == 1;
+    }
+    QStringList errors;
+};
+
+void BM_ViewerOpensBigBoard(benchmark::State& state) {
+    const auto& big = parvix::bench::generatedBigBoard();
+    const QString neutral = big.path("board_rte.txt");
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto ui = std::make_unique<AnsweringUi>();
+        AnsweringUi* answers = ui.get();
+        auto main = std::make_unique<parvix::TMainForm>(QStringList{}, std::move(ui));
+        main->show();
+        QApplication::processEvents();
+        state.ResumeTiming();
+
+        main->GlobFileOpen(neutral);
+        QApplication::processEvents();
+
+        state.PauseTiming();
+        if (!answers->errors.isEmpty() || main->boardWindows().empty())
+            state.SkipWithError("the board did not open");
+        main.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ViewerOpensBigBoard)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
