@@ -43,12 +43,20 @@ QString StatusPanels::text(int panel) const {
 
 void StatusPanels::showProgress(const QString& text) {
     mProgress->setFormat(text);
-    mProgress->setVisible(true);
-    mProgress->repaint();
+    // A big board's load reports thousands of counts; a repaint costs about a tenth of a
+    // millisecond on the thread that builds the board, so the panel shows one count every
+    // kProgressPaintMs (the first one at once).
+    if (!mProgress->isVisible() || !mProgressPainted.isValid() ||
+        mProgressPainted.elapsed() >= kProgressPaintMs) {
+        mProgress->setVisible(true);
+        mProgress->repaint();
+        mProgressPainted.start();
+    }
 }
 
 void StatusPanels::hideProgress() {
     mProgress->setVisible(false);
+    mProgressPainted.invalidate();
 }
 
 bool StatusPanels::progressVisible() const {
