@@ -559,13 +559,15 @@ void BoardPainter::DrawPad(const TPinPoint& pin, int style) {
             angle = (part ? part->Rotation : 0) + pin.PadAngle;
         else
             angle = ((pin.PadWidth > pin.PadHeight) == (pin.PadAngle == -90)) ? 90 : 0;
-        const PointF c =
-            RotatePoint(angle, PointF{pin.X, pin.Y}, PointF{pin.PadOffsetX, pin.PadOffsetY});
+        // The pads of a part mostly share their angle: its rotation is kept from pad to pad.
+        if (mPadRotation.angle() != angle)
+            mPadRotation = Rotation(angle);
+        const PointF c = mPadRotation(PointF{pin.X, pin.Y}, PointF{pin.PadOffsetX, pin.PadOffsetY});
         const float hw = pin.PadWidth / 2;
         const float hh = pin.PadHeight / 2;
         QPolygon corners;
         for (const PointF d : {PointF{-hw, -hh}, PointF{hw, -hh}, PointF{hw, hh}, PointF{-hw, hh}})
-            corners << mMap(RotatePoint(angle, c, d));
+            corners << mMap(mPadRotation(c, d));
         applyPenAndBrush();
         mPainter.drawPolygon(corners);
     }

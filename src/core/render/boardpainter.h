@@ -191,6 +191,7 @@ private:
     const TPcb mPcb;
     const DrawOptions mOptions;
     PixelMap mMap;
+    Rotation mPadRotation{0.0}; ///< the last rectangular pad's
     int mFontDpi;
 
     PenBrush mStyle;

@@ -28,23 +28,32 @@ bool fitAlong(double span, double extent, float& out) noexcept {
 
 } // namespace
 
-PointF RotatePoint(double angle, PointF origin, PointF p) noexcept {
+Rotation::Rotation(double angle) noexcept : mAngle(angle) {
+    if (angle == 0.0 || angle == 90.0 || angle == 180.0 || angle == 270.0)
+        return;
+    const double r = angle * 2.0 * std::numbers::pi / 360.0;
+    mCos = std::cos(r);
+    mSin = std::sin(r);
+}
+
+PointF Rotation::operator()(PointF origin, PointF p) const noexcept {
     const double ox = origin.x;
     const double oy = origin.y;
     const double x = p.x;
     const double y = p.y;
-    if (angle == 0.0)
+    if (mAngle == 0.0)
         return pointOf(ox + x, oy + y);
-    if (angle == 90.0)
+    if (mAngle == 90.0)
         return pointOf(ox - y, oy + x);
-    if (angle == 180.0)
+    if (mAngle == 180.0)
         return pointOf(ox - x, oy - y);
-    if (angle == 270.0)
+    if (mAngle == 270.0)
         return pointOf(ox + y, oy - x);
-    const double r = angle * 2.0 * std::numbers::pi / 360.0;
-    const double c = std::cos(r);
-    const double s = std::sin(r);
-    return pointOf(ox + x * c - y * s, oy + x * s + y * c);
+    return pointOf(ox + x * mCos - y * mSin, oy + x * mSin + y * mCos);
+}
+
+PointF RotatePoint(double angle, PointF origin, PointF p) noexcept {
+    return Rotation(angle)(origin, p);
 }
 
 std::int32_t OptimalRotation(const Board& board) noexcept {

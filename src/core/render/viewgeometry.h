@@ -52,6 +52,21 @@ struct TPcb {
 /// rotation (angle in degrees, counter-clockwise).
 PointF RotatePoint(double angle, PointF origin, PointF p) noexcept;
 
+/// @brief RotatePoint at one angle for many points: the general rotation's cosine and sine are
+/// worked out once (a pad's centre and corners, the pads of a part), with the same results.
+class Rotation {
+public:
+    explicit Rotation(double angle) noexcept;
+    double angle() const noexcept { return mAngle; }
+    /// origin + R(angle)·p, as RotatePoint(angle, origin, p).
+    PointF operator()(PointF origin, PointF p) const noexcept;
+
+private:
+    double mAngle;
+    double mCos = 1.0;
+    double mSin = 0.0;
+};
+
 /// The "Optimal" rotation: 90 when the display area is taller than wide, else 0.
 std::int32_t OptimalRotation(const Board& board) noexcept;
 
