@@ -321,6 +321,8 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 
 TMDIChild* TMainForm::CreateBoardWindow(const QString& caption) {
     auto* child = new TMDIChild(*this);
+    // Its creator zooms it once it is set up; that draws it.
+    child->holdRedrawsUntilZoom();
     child->setWindowTitle(caption);
     QMdiSubWindow* sub = mMdi->addSubWindow(child);
     sub->setAttribute(Qt::WA_DeleteOnClose);

@@ -205,6 +205,7 @@ void TMDIChild::paintOver(const std::function<void(BoardPainter&)>& draw) {
 }
 
 bool TMDIChild::Zoom(float factor) {
+    mRedrawsHeld = false;
     Pcb.Zoom = factor;
     scrollTo(0, 0);
     const Qt::ScrollBarPolicy policy =
@@ -245,7 +246,8 @@ void TMDIChild::FormResize() {
         mHost.ZoomOutClick();
         return;
     }
-    redraw();
+    if (!mRedrawsHeld)
+        redraw();
     scrollTo(std::max(0, x), std::max(0, y));
 }
 

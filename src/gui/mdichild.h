@@ -94,6 +94,10 @@ public:
     /// Sets the zoom (1.0 = 100 %), resizes the surface and redraws; falls back to the main
     /// window's zoom-out when the surface cannot be made. Returns false in that case.
     bool Zoom(float factor);
+    /// Until its first zoom, the window resizes its surface without drawing on it: a new window
+    /// is given its layer and rotation, shown and tiled, then zoomed, and only that draw shows
+    /// (the load of a big board drew each window three times, about a tenth of a second each).
+    void holdRedrawsUntilZoom() { mRedrawsHeld = true; }
     /// Draws over the current picture (markers, highlights) with a board painter for this view.
     void paintOver(const std::function<void(BoardPainter&)>& draw);
     /// The outer size of the scroll box, which the fit divides by.
@@ -154,6 +158,7 @@ private:
     void FormResize();
 
     BoardHost& mHost;
+    bool mRedrawsHeld = false;
     int mWheelRest = 0;
     std::unique_ptr<PointerHandler> mPointer;
     std::unique_ptr<KeyHandler> mKeys;
