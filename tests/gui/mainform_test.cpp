@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 using namespace parvix;
 using namespace parvix::test;
 
@@ -70,6 +72,29 @@ TEST_F(Viewer, LoadOpensTwoTiledWindowsOnTopAndBottomLayer) {
     emit area->subWindowActivated(nullptr);
     emit area->subWindowActivated(area->currentSubWindow());
     EXPECT_EQ(windows[1]->windowTitle(), "Layer 1     board_rte.txt    board.BOM");
+}
+
+// A new window is drawn by the zoom that ends its set-up (not at each resize before it); every
+// resize after that draws it again, at its new size.
+TEST_F(Viewer, WindowsAreDrawnAfterTheLoadAndAfterEachResize) {
+    load();
+    const auto colours = [](const QImage& image) {
+        std::set<QRgb> seen;
+        for (int y = 0; y < image.height(); y += 3)
+            for (int x = 0; x < image.width(); x += 3)
+                seen.insert(image.pixel(x, y));
+        return seen.size();
+    };
+    for (TMDIChild* w : mMain->boardWindows()) {
+        EXPECT_GT(colours(w->Pcb1->image()), 2u) << w->Pcb.Layer;
+        auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+        ASSERT_NE(sub, nullptr);
+        const QSize before = w->Pcb1->image().size();
+        sub->resize(sub->width() + 90, sub->height() + 70);
+        QCoreApplication::processEvents();
+        EXPECT_NE(w->Pcb1->image().size(), before);
+        EXPECT_GT(colours(w->Pcb1->image()), 2u) << w->Pcb.Layer;
+    }
 }
 
 TEST_F(Viewer, NewWindowsWithEachRotationAndClosing) {
