@@ -35,7 +35,11 @@ QComboBox* dropDown(QWidget* parent, const QString& hint, const QString& text) {
     combo->setEditable(true);
     combo->setInsertPolicy(QComboBox::NoInsert);
     combo->setEditText(text);
+    // Fourteen characters wide whatever it lists: sized to its items, a drop-down first shown
+    // after a load measured every one of a big board's tens of thousands of names (a tenth of a
+    // second), and came out wider or not depending on when it was first shown.
     combo->setMinimumContentsLength(14);
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     return combo;
 }
 
