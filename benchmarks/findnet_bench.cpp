@@ -164,6 +164,20 @@ void BM_PinIndex(benchmark::State& state) {
 
 BENCHMARK(BM_PinIndex)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+/// Making the nets' etch index by layer, once per board (the first redraw after a load). A line
+/// added to another list between iterations makes the next one build it again.
+void BM_NetLineIndex(benchmark::State& state) {
+    parvix::Board board = bigBoard();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(board.netLineIndex().Elements.data());
+        state.PauseTiming();
+        board.addLine(board.FreeLines, parvix::TLinePoint{});
+        state.ResumeTiming();
+    }
+}
+
+BENCHMARK(BM_NetLineIndex)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 } // namespace
 
 int main(int argc, char** argv) {

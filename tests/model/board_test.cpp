@@ -7,6 +7,7 @@
 #include <numeric>
 #include <random>
 #include <set>
+#include <string>
 
 using namespace parvix;
 
@@ -103,6 +104,47 @@ TEST(Board, LineListsAreSeparateHeadsIntoOneStore) {
         xs.push_back(l.X1);
     EXPECT_EQ(xs, (std::vector<float>{3, 1}));
     EXPECT_EQ(b.countLines(b.FreeLines), 1);
+}
+
+TEST(Board, NetLineIndexGroupsEachNetsLinesByLayerInListOrder) {
+    // Against the plain definition: a net's elements in list order, sorted by layer, stably.
+    std::mt19937 random(9);
+    for (int round = 0; round < 40; ++round) {
+        Board b;
+        const int nets = 1 + static_cast<int>(random() % 6);
+        for (int n = 0; n < nets; ++n)
+            b.addNet("N" + std::to_string(n));
+        const int lines = static_cast<int>(random() % 300);
+        for (int i = 0; i < lines; ++i) {
+            TLinePoint line;
+            // Few layers per net, among them lines of no layer; now and then a free line.
+            line.LayerIndex = static_cast<std::int16_t>(static_cast<int>(random() % 6) - 1);
+            line.X1 = static_cast<float>(i);
+            const auto net = static_cast<std::size_t>(random() % static_cast<unsigned>(nets));
+            b.addLine(random() % 10 == 0 ? b.FreeLines : b.NetList[net].Lines, line);
+        }
+        const NetLineIndex& index = b.netLineIndex();
+        ASSERT_EQ(index.NetRuns.size(), b.NetList.size() + 1);
+        for (std::size_t n = 0; n < b.NetList.size(); ++n) {
+            std::vector<std::pair<Index, Index>> want;
+            for (auto it = b.lines(b.NetList[n].Lines).begin();
+                 it != b.lines(b.NetList[n].Lines).end(); ++it)
+                want.emplace_back(it->LayerIndex, it.index());
+            std::stable_sort(want.begin(), want.end(),
+                             [](const auto& x, const auto& y) { return x.first < y.first; });
+            std::vector<std::pair<Index, Index>> got;
+            Index previous = -2;
+            for (std::uint32_t r = index.NetRuns[n]; r < index.NetRuns[n + 1]; ++r) {
+                const NetLineIndex::Run& run = index.Runs[r];
+                EXPECT_GT(run.Layer, previous); // one run per layer, in ascending order
+                EXPECT_LT(run.Begin, run.End);
+                previous = run.Layer;
+                for (std::uint32_t k = run.Begin; k < run.End; ++k)
+                    got.emplace_back(run.Layer, index.Elements[k]);
+            }
+            ASSERT_EQ(got, want) << "round " << round << ", net " << n;
+        }
+    }
 }
 
 TEST(ComponentList, SortedWhileLoadingThenPositionsFixed) {
