@@ -28,11 +28,10 @@ std::int64_t MemoryStream::skip(std::int64_t count) {
 }
 
 std::int64_t MemoryStream::read(char* buffer, std::int64_t count) {
-    const std::int64_t n =
-        std::clamp<std::int64_t>(mData.size() - mPos, 0, std::max<std::int64_t>(count, 0));
+    const std::int64_t from = mPos;
+    const std::int64_t n = skip(count);
     if (n > 0)
-        std::memcpy(buffer, mData.constData() + mPos, static_cast<std::size_t>(n));
-    mPos += n;
+        std::memcpy(buffer, mData.constData() + from, static_cast<std::size_t>(n));
     return n;
 }
 

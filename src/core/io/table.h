@@ -193,9 +193,8 @@ public:
     /// Field `i` as a float, when the line has it and it is a plain decimal (as Record::single
     /// converts it).
     bool single(std::size_t i, float& value) const {
-        std::string_view text;
         double v = 0.0;
-        if (!get(i, text) || !detail::plainDecimalInLine(mLine.data(), text, v))
+        if (!decimal(i, v))
             return false;
         value = static_cast<float>(v);
         return true;
@@ -203,13 +202,17 @@ public:
     /// Field `i` as a whole number, when the line has it and it is a plain decimal well inside
     /// the 32-bit range (as Record::whole converts it).
     bool whole(std::size_t i, std::int32_t& value) const {
-        std::string_view text;
         double v = 0.0;
-        return get(i, text) && detail::plainDecimalInLine(mLine.data(), text, v) &&
-               detail::wholeOf(v, value);
+        return decimal(i, v) && detail::wholeOf(v, value);
     }
 
 private:
+    /// Field `i` as a plain decimal, converted where it stands in the line.
+    bool decimal(std::size_t i, double& value) const {
+        std::string_view text;
+        return get(i, text) && detail::plainDecimalInLine(mLine.data(), text, value);
+    }
+
     std::string_view mLine;
     std::uint32_t mSeparators[N];
     std::size_t mCount;

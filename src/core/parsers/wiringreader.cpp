@@ -218,8 +218,11 @@ public:
         }
 
         if (isPartOutline(cls, subclass)) {
-            row.part = addPart(block, rec.field(kRefdes), subclass,
-                               [&rec](Column column) { return rec.fieldOr(column); });
+            const std::string_view refdes = rec.field(kRefdes);
+            const std::int32_t before = previousPart(block, refdes);
+            row.part = before >= 0 ? before : addPart(block, refdes, subclass, [&rec](Column c) {
+                return rec.fieldOr(c);
+            });
         } else {
             row.net = netOf(rec.fieldOr(kNetName));
         }
@@ -315,12 +318,11 @@ private:
                    : -1;
     }
 
-    /// Adds what a part outline row gives its part; `fieldOr(column)` is the field or empty.
+    /// Adds what a part outline row gives its part (a row that previousPart does not give);
+    /// `fieldOr(column)` is the field or empty.
     template <class FieldOr>
     static std::int32_t addPart(WiringBlock& block, std::string_view refdes,
                                 std::string_view subclass, FieldOr&& fieldOr) {
-        if (const std::int32_t before = previousPart(block, refdes); before >= 0)
-            return before;
         PartRow part;
         part.refdes = refdes;
         part.partNumber = fieldOr(kCompPartNumber);
