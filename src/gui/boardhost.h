@@ -19,6 +19,7 @@ class QMenu;
 
 namespace parvix {
 
+class CullIndex;
 class TForm4;
 class TMDIChild;
 
@@ -149,6 +150,9 @@ public:
     virtual void releaseDrawNet() = 0;
     /// The hover search's index over the loaded board's pins.
     virtual const HoverIndex& hoverIndex() = 0;
+    /// The loaded board's elements by place, which board windows draw their tiles through;
+    /// null while there is none (the tiles then walk the whole board).
+    virtual const CullIndex* cullIndex() = 0;
     /// The pointer handling of a new board window (called as the window is made).
     virtual std::unique_ptr<PointerHandler> pointerFor(TMDIChild& window) = 0;
 

@@ -27,10 +27,12 @@
 #include <QMdiSubWindow>
 #include <QSpinBox>
 #include <QStatusBar>
+
 #include <QStatusTipEvent>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <system_error>
 
 namespace parvix {
 
@@ -102,6 +104,7 @@ TMainForm::~TMainForm() {
         child->disconnect(this);
     delete mMdi;
     mMdi = nullptr;
+    forgetCullIndex();
 }
 
 void TMainForm::connectActions() {
@@ -211,6 +214,44 @@ const HoverIndex& TMainForm::hoverIndex() {
     return mHoverIndex;
 }
 
+void TMainForm::startCullIndex() {
+    forgetCullIndex();
+    const auto build = [&board = mBoard] {
+        auto index = std::make_unique<CullIndex>();
+        index->build(board);
+        return index;
+    };
+    try {
+        mCullBuild = std::async(std::launch::async, build);
+    } catch (const std::system_error&) {
+        mCullIndex = build(); // no thread to be had
+    }
+}
+
+void TMainForm::forgetCullIndex() {
+    if (mCullBuild.valid()) {
+        try {
+            mCullBuild.get();
+        } catch (const std::exception&) {
+            // A build that failed leaves the tiles to walk the board.
+        }
+    }
+    mCullIndex.reset();
+}
+
+const CullIndex* TMainForm::cullIndex() {
+    if (mCullBuild.valid()) {
+        try {
+            mCullIndex = mCullBuild.get();
+        } catch (const std::exception&) {
+            mCullIndex.reset();
+        }
+    }
+    if (mCullIndex && !mCullIndex->builtFor(mBoard))
+        mCullIndex.reset();
+    return mCullIndex.get();
+}
+
 std::unique_ptr<PointerHandler> TMainForm::pointerFor(TMDIChild& window) {
     return std::make_unique<BoardPointer>(window, *this);
 }
@@ -260,6 +301,7 @@ void TMainForm::loadStarting() {
     mState.clearPins();
     mFindNet->boardChanged();
     mHoverIndex.clear();
+    forgetCullIndex();
     setViewControlsVisible(true);
     mCommands->prepareForLoad();
     mPartsList->hide();
@@ -370,6 +412,7 @@ void TMainForm::GlobFileOpen(const QString& path) {
     if (result.outcome != LoadOutcome::Loaded)
         return;
 
+    startCullIndex();
     mHoverIndex.build(mBoard);
     mPartsList->setRows(std::move(result.bom.rows));
     mCommands->boardLoaded(mBoard, result.bom.designators);
@@ -405,6 +448,7 @@ void TMainForm::FileCloseItemClick() {
     mState.CloseGuard = true;
     if (!boardWindows().isEmpty())
         mMdi->closeAllSubWindows();
+    forgetCullIndex();
     mBoard.reset();
     mHoverIndex.clear();
     resetLists();

@@ -11,6 +11,7 @@
 #include "guiinteraction.h"
 
 #include "core/load/loadsequence.h"
+#include "core/render/cullindex.h"
 #include "platform/platform.h"
 
 #include <QCheckBox>
@@ -21,6 +22,7 @@
 #include <QStringList>
 #include <QToolButton>
 
+#include <future>
 #include <memory>
 
 class QAction;
@@ -74,6 +76,7 @@ public:
     void setPinComboText(const QString& text) override { mCommands->PinCombo->setEditText(text); }
     void setNetComboText(const QString& text) override { mCommands->NetCombo->setEditText(text); }
     const HoverIndex& hoverIndex() override;
+    const CullIndex* cullIndex() override;
     std::unique_ptr<PointerHandler> pointerFor(TMDIChild& window) override;
     bool boxTicked(CommandBox box) const override { return mCommands->box(box)->isChecked(); }
     bool boxEnabled(CommandBox box) const override { return mCommands->box(box)->isEnabled(); }
@@ -141,6 +144,13 @@ private:
     Board mBoard;
     ProgramState mState;
     HoverIndex mHoverIndex;
+    /// Built beside the interaction after each load; the first tiles wait for it.
+    std::future<std::unique_ptr<CullIndex>> mCullBuild;
+    std::unique_ptr<CullIndex> mCullIndex;
+    /// Starts building the board's cull index on a thread of its own.
+    void startCullIndex();
+    /// Forgets the cull index, after waiting for a build that still reads the board.
+    void forgetCullIndex();
     LoadContext mLoadContext;
     QStringList mArguments;
     std::unique_ptr<GuiInteraction> mUi;

@@ -11,17 +11,18 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include <cmath>
 #include <limits>
 
 namespace parvix {
 
 qint64 PcbSurface::MaxPixels = qint64{256} * 1024 * 1024;
+qint64 PcbSurface::MaxReservedBytes = qint64{1} << 44;
 
 // --- surface ---
 
@@ -31,31 +32,58 @@ PcbSurface::PcbSurface(TMDIChild& owner) : QWidget(&owner), mOwner(owner) {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-bool PcbSurface::resizeImage(QSize size) {
-    if (size.width() <= 0 || size.height() <= 0) {
-        mImage = QImage();
-        resize(std::max(size.width(), 0), std::max(size.height(), 0));
+int PcbSurface::tileRatio() const {
+    return std::max(1, static_cast<int>(std::ceil(devicePixelRatioF() - 1e-6)));
+}
+
+bool PcbSurface::resizeSurface(QSize size) {
+    size = QSize(std::max(size.width(), 0), std::max(size.height(), 0));
+    const int ratio = tileRatio();
+    if (size == mTiles.size() && ratio == mTiles.ratio() &&
+        (size.isEmpty() || !mTiles.image().isNull()))
         return true;
-    }
-    if (qint64(size.width()) * size.height() > MaxPixels)
+    if (size.width() > QWIDGETSIZE_MAX || size.height() > QWIDGETSIZE_MAX ||
+        qint64(size.width()) * size.height() * ratio * ratio * 4 > MaxReservedBytes ||
+        !mTiles.resize(size, ratio))
         return false;
-    if (mImage.size() == size)
-        return true;
-    QImage image(size, QImage::Format_RGB32);
-    if (image.isNull())
-        return false;
-    image.fill(Qt::white);
-    mImage = std::move(image);
     resize(size);
     return true;
 }
 
+QRect PcbSurface::shownRect() const {
+    return visibleRegion().boundingRect() & rect();
+}
+
+QImage PcbSurface::picture() {
+    QImage whole = mTiles.composed(mOwner.host().cullIndex());
+    return whole;
+}
+
+QImage PcbSurface::copyPicture() const {
+    return mTiles.fullPicture(MaxPixels);
+}
+
 void PcbSurface::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    if (mImage.isNull())
-        painter.fillRect(rect(), Qt::white);
-    else
-        painter.drawImage(event->rect(), mImage, event->rect());
+    // The screen may have changed under the window: tiles of its resolution.
+    if (tileRatio() != mTiles.ratio() && !mTiles.size().isEmpty())
+        mTiles.resize(mTiles.size(), tileRatio());
+    const QRect area = event->rect() & rect();
+    if (mTiles.image().isNull() || area.isEmpty()) {
+        painter.fillRect(event->rect(), Qt::white);
+        return;
+    }
+    if (!mTiles.make(area, mOwner.host().cullIndex()) && !mTiles.made(area)) {
+        // No memory for the tiles: nothing to show until there is.
+        painter.fillRect(area, Qt::white);
+        return;
+    }
+    const int ratio = mTiles.ratio();
+    painter.drawImage(area, mTiles.image(), QRect(area.topLeft() * ratio, area.size() * ratio));
+    // Tiles out of view go when they would hold more than a few views' worth.
+    const QRect shown = shownRect();
+    mTiles.trim(shown | area, kTileBudget * qint64(std::max(shown.width(), 1)) *
+                                  std::max(shown.height(), 1) * ratio * ratio * 4);
 }
 
 void PcbSurface::mousePressEvent(QMouseEvent* event) {
@@ -161,7 +189,7 @@ QString TMDIChild::redrawCaption() const {
 
 bool TMDIChild::sizeSurface() {
     const QSize size = SurfaceSize(Pcb, boxSize());
-    if (!Pcb1->resizeImage(size))
+    if (!Pcb1->resizeSurface(size))
         return false;
     Pcb.Width = size.width();
     Pcb.Height = size.height();
@@ -172,22 +200,12 @@ void TMDIChild::redraw() {
     setWindowTitle(redrawCaption());
     SetViewBounds(Pcb, mHost.board());
     FitScale(Pcb, boxSize());
-    Pcb.Width = Pcb1->image().width();
-    Pcb.Height = Pcb1->image().height();
-    if (!Pcb1->image().isNull()) {
-        const bool busy = !mHost.board().BoardOutline.empty();
-        if (busy)
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-        const auto normalCursor = qScopeGuard([busy] {
-            if (busy)
-                QApplication::restoreOverrideCursor();
-        });
-        QPainter painter(&Pcb1->image());
-        const DrawOptions options = mHost.drawOptions(*this);
-        BoardPainter board(painter, mHost.board(), Pcb, options);
-        if (!board.redraw())
-            CompInfoPanel->hide();
-    }
+    Pcb.Width = Pcb1->tiles().size().width();
+    Pcb.Height = Pcb1->tiles().size().height();
+    // The picture is drawn tile by tile as it shows; the redraw itself only begins it.
+    if (!Pcb1->tiles().image().isNull() &&
+        !Pcb1->tiles().redraw(mHost.board(), Pcb, mHost.drawOptions(*this)))
+        CompInfoPanel->hide();
     // The new picture shows no measuring rectangle.
     MeasureRect = {};
     Measuring = false;
@@ -195,13 +213,11 @@ void TMDIChild::redraw() {
 }
 
 void TMDIChild::paintOver(const std::function<void(BoardPainter&)>& draw) {
-    if (Pcb1->image().isNull() || mHost.board().BoardOutline.empty())
+    if (!Pcb1->tiles().drawn() || mHost.board().BoardOutline.empty())
         return;
-    QPainter painter(&Pcb1->image());
-    const DrawOptions options = mHost.drawOptions(*this);
-    BoardPainter board(painter, mHost.board(), Pcb, options);
-    draw(board);
-    Pcb1->update();
+    const QRect touched = Pcb1->tiles().paintOver(Pcb, mHost.drawOptions(*this), draw);
+    if (!touched.isEmpty())
+        Pcb1->update(touched);
 }
 
 bool TMDIChild::Zoom(float factor) {

@@ -6,6 +6,7 @@
 
 #include "boardhost.h"
 #include "core/render/boardpainter.h"
+#include "core/render/tiles.h"
 #include "core/render/viewgeometry.h"
 
 #include <QImage>
@@ -22,19 +23,37 @@ namespace parvix {
 
 class TMDIChild;
 
-/// @brief The paint surface `Pcb1`: shows the window's picture at its full zoomed size inside the
-/// scroll box and hands pointer events to its window in surface pixels.
+/// @brief The paint surface `Pcb1`: the window's picture at its full zoomed size inside the scroll
+/// box, whose pixels are made in tiles as they come into view (TiledSurface) at the screen's
+/// resolution; hands pointer events to its window in surface pixels.
 class PcbSurface : public QWidget {
     Q_OBJECT
 public:
     explicit PcbSurface(TMDIChild& owner);
-    /// A picture larger than this is refused like a failed allocation, so that the zoom steps
-    /// back instead of the machine swapping: 256 million pixels, one gigabyte.
+    /// The clipboard's copy of a picture is one real image: one with more pixels than this is
+    /// refused with a message (256 million pixels, one gigabyte).
     static qint64 MaxPixels;
-    QImage& image() { return mImage; }
-    const QImage& image() const { return mImage; }
-    /// Makes a new picture of that size; false when it cannot be made (too large).
-    bool resizeImage(QSize size);
+    /// The address space a surface may reserve (its picture's bytes at device resolution); a
+    /// larger one is refused like one the system cannot give, and the zoom steps back.
+    static qint64 MaxReservedBytes;
+    /// The tiles kept besides those in view hold at most this many times the view's own pixel
+    /// bytes, in view ones included.
+    static constexpr qint64 kTileBudget = 3;
+
+    /// Sets the surface's size in surface pixels; false when its space cannot be had.
+    bool resizeSurface(QSize size);
+    TiledSurface& tiles() { return mTiles; }
+    const TiledSurface& tiles() const { return mTiles; }
+    /// The whole picture as the window shows it, made of its tiles, at device resolution.
+    QImage picture();
+    /// The picture for the clipboard, one pixel per surface pixel; null when larger than
+    /// MaxPixels.
+    QImage copyPicture() const;
+    /// Device pixels per surface pixel the tiles are drawn at: the screen's, rounded up to a
+    /// whole number.
+    int tileRatio() const;
+    /// The part of the surface the scroll box shows.
+    QRect shownRect() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -44,7 +63,7 @@ protected:
 
 private:
     TMDIChild& mOwner;
-    QImage mImage;
+    TiledSurface mTiles;
 };
 
 /// The corners of a measuring rectangle, in surface pixels.

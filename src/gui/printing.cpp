@@ -95,7 +95,16 @@ void Printing::copyToClipboard() {
     TMDIChild* w = mHost.activeBoardWindow();
     if (!w)
         return;
-    QApplication::clipboard()->setImage(w->Pcb1->image());
+    const QImage picture = w->Pcb1->copyPicture();
+    if (picture.isNull()) {
+        mUi.error(QStringLiteral("Layer %1 is too large to copy at this zoom (%2 x %3 pixels). "
+                                 "Zoom out and copy again.")
+                      .arg(w->Pcb.Layer)
+                      .arg(w->Pcb1->width())
+                      .arg(w->Pcb1->height()));
+        return;
+    }
+    QApplication::clipboard()->setImage(picture);
     mUi.information(QStringLiteral("Layer %1 copied to clipboard.").arg(w->Pcb.Layer));
 }
 

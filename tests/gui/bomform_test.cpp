@@ -189,7 +189,7 @@ protected:
     }
     TColor at(float x, float y) const {
         const QPoint p = PixelMap(window->Pcb)(x, y);
-        return test::colorAt(window->Pcb1->image(), p.x(), p.y());
+        return test::colorAt(window->Pcb1->picture(), p.x(), p.y());
     }
     void select(int row) { host.parts.ListView1->topLevelItem(row)->setSelected(true); }
     test::FakeBoardHost host;
@@ -198,26 +198,26 @@ protected:
 
 TEST_F(PartsListOnABoard, ShowComponentsDrawsTheSelectedPartsUntilRedrawAll) {
     TForm4& form = host.parts;
-    const QImage plain = window->Pcb1->image();
+    const QImage plain = window->Pcb1->picture();
     form.ShowComp1->click(); // nothing selected
-    EXPECT_EQ(window->Pcb1->image(), plain);
+    EXPECT_EQ(window->Pcb1->picture(), plain);
     select(2); // a part of the bill only: no pins, nothing drawn
     form.ShowComp1->click();
-    EXPECT_EQ(window->Pcb1->image(), plain);
+    EXPECT_EQ(window->Pcb1->picture(), plain);
 
     select(1); // U7, named in other letter case
     select(0); // J1 is on the bottom side: not drawn on the top layer
     form.ShowComp1->click();
     EXPECT_EQ(at(30, 80), test::kEmphasised);
-    const QImage marked = window->Pcb1->image();
+    const QImage marked = window->Pcb1->picture();
     form.ListView1->topLevelItem(1)->setSelected(false);
     form.ShowComp1->click();
-    EXPECT_EQ(window->Pcb1->image(), marked) << "drawing adds, it does not take away";
+    EXPECT_EQ(window->Pcb1->picture(), marked) << "drawing adds, it does not take away";
 
     form.UnmarkAll->click(); // the board stays as it is
-    EXPECT_EQ(window->Pcb1->image(), marked);
+    EXPECT_EQ(window->Pcb1->picture(), marked);
     form.RedrawButton->click();
-    EXPECT_EQ(window->Pcb1->image(), plain);
+    EXPECT_EQ(window->Pcb1->picture(), plain);
 }
 
 TEST_F(PartsListOnABoard, CloseListKeepsTheRowsAndTheSelection) {

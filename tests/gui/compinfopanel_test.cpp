@@ -99,9 +99,9 @@ TEST_F(ContextMenu, EachEntryDoesWhatItSays) {
     bar().NetCombo->setEditText("SIG");
     choose(top, "draw net");
     EXPECT_TRUE(sigShown());
-    const QImage drawn = top->Pcb1->image();
+    const QImage drawn = top->Pcb1->picture();
     choose(top, "-----------------------");
-    EXPECT_EQ(top->Pcb1->image(), drawn);
+    EXPECT_EQ(top->Pcb1->picture(), drawn);
     choose(top, "redraw"); // the active window only
     EXPECT_NE(at(top, 35, 20), kNetEtch);
     EXPECT_EQ(at(bottom, 35, 40), kNetEtch);
@@ -114,11 +114,11 @@ TEST_F(ContextMenu, EachEntryDoesWhatItSays) {
     EXPECT_TRUE(top->ShowPins);
     EXPECT_TRUE(bar().PadsCheckBox->isEnabled());
     EXPECT_FALSE(bar().PadsCheckBox->isChecked());
-    const QImage withoutPads = top->Pcb1->image();
+    const QImage withoutPads = top->Pcb1->picture();
     choose(top, "pads on/off");
     EXPECT_TRUE(top->ShowPads);
     EXPECT_TRUE(bar().PadsCheckBox->isChecked());
-    EXPECT_NE(top->Pcb1->image(), withoutPads);
+    EXPECT_NE(top->Pcb1->picture(), withoutPads);
     choose(top, "vias on/off");
     EXPECT_TRUE(top->ShowVias);
     EXPECT_TRUE(bar().ViasCheckBox->isChecked());

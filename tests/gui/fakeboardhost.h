@@ -11,6 +11,8 @@
 #include "gui/mdichild.h"
 #include "gui/pointerreadout.h"
 
+#include "core/render/cullindex.h"
+
 #include <array>
 #include <functional>
 #include <map>
@@ -43,6 +45,7 @@ public:
     QString netCombo;
     int drawNetReleases = 0;
     HoverIndex index;
+    CullIndex cull;
 
     Board& board() override { return model; }
     ProgramState& state() override { return programState; }
@@ -99,6 +102,11 @@ public:
         if (!index.builtFor(model))
             index.build(model);
         return index;
+    }
+    const CullIndex* cullIndex() override {
+        if (!cull.builtFor(model))
+            cull.build(model);
+        return &cull;
     }
     std::unique_ptr<PointerHandler> pointerFor(TMDIChild& window) override {
         return std::make_unique<BoardPointer>(window, *this);

@@ -140,14 +140,14 @@ TEST_F(NetViewer, TheIKeyCyclesTheInformationPanelThroughItsModes) {
     const Board& b = mMain->board();
     const Index u7 = b.CompList.find("U7");
     // The pointer highlighted U7 and the panel shows.
-    const QImage plain = top->Pcb1->image();
+    const QImage plain = top->Pcb1->picture();
     top->paintOver([&](BoardPainter& p) { p.DrawComponent(u7, kStyleHover); });
     b.forEachPin([&](const TPinPoint& pin) {
         if (pin.PinName == "U7-1")
             mMain->state().HighlightedPartPin = b.pinIndex(pin);
     });
     top->CompInfoPanel->show();
-    ASSERT_NE(top->Pcb1->image(), plain);
+    ASSERT_NE(top->Pcb1->picture(), plain);
 
     QTest::keyClick(top, 'i'); // attached to non-attached
     EXPECT_TRUE(top->InfoOn);
@@ -158,7 +158,7 @@ TEST_F(NetViewer, TheIKeyCyclesTheInformationPanelThroughItsModes) {
     QTest::keyClick(top, 'I'); // to off: U7 drawn normally again
     EXPECT_FALSE(top->InfoOn);
     EXPECT_FALSE(top->CompInfoPanel->isVisible());
-    EXPECT_EQ(top->Pcb1->image(), plain);
+    EXPECT_EQ(top->Pcb1->picture(), plain);
     EXPECT_EQ(mMain->state().HighlightedPartPin, kNone);
 
     QTest::keyClick(top, 'i'); // back to attached, the panel shown
@@ -178,7 +178,7 @@ TEST_F(Keys, TheSnapshotKeyCopiesAMarkedBlackAndWhitePictureAt300Percent) {
     EXPECT_EQ(state(), (BarState{.bw = true, .wires = false, .pins = false, .zoom = 300}));
     EXPECT_EQ(mUi->messages.last(), "Layer 1 copied to clipboard.");
     const QImage copied = QApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32);
-    EXPECT_EQ(copied, w->Pcb1->image().convertToFormat(QImage::Format_RGB32));
+    EXPECT_EQ(copied, w->Pcb1->picture().convertToFormat(QImage::Format_RGB32));
     // The first pins' red marks are on the black-and-white picture.
     bool red = false;
     for (int y = 0; y < copied.height() && !red; ++y)
@@ -201,14 +201,14 @@ TEST_F(NetViewer, TheLeftCtrlKeyShowsTheBottomLayerUnmirroredWhileItIsHeld) {
     activate(bottom);
     ASSERT_EQ(active(), bottom);
     bottom->redraw();
-    const QImage mirrored = bottom->Pcb1->image();
+    const QImage mirrored = bottom->Pcb1->picture();
     constexpr quint32 kLeft = 37, kRight = 105; // the X11 key codes
 
     sendCtrl(bottom, QEvent::KeyPress, kRight);
     EXPECT_FALSE(bottom->TempNoFlip) << "the right Ctrl key changes nothing";
     EXPECT_EQ(bottom->Pcb.NoFlip, 0);
     EXPECT_TRUE(bar().FlipCheckBox->isEnabled());
-    EXPECT_EQ(bottom->Pcb1->image(), mirrored);
+    EXPECT_EQ(bottom->Pcb1->picture(), mirrored);
     sendCtrl(bottom, QEvent::KeyRelease, kRight);
 
     sendCtrl(bottom, QEvent::KeyPress, kLeft);
@@ -216,19 +216,19 @@ TEST_F(NetViewer, TheLeftCtrlKeyShowsTheBottomLayerUnmirroredWhileItIsHeld) {
     EXPECT_EQ(bottom->Pcb.NoFlip, 1);
     EXPECT_TRUE(bar().FlipCheckBox->isChecked());
     EXPECT_FALSE(bar().FlipCheckBox->isEnabled());
-    const QImage unmirrored = bottom->Pcb1->image();
+    const QImage unmirrored = bottom->Pcb1->picture();
     EXPECT_NE(unmirrored, mirrored);
     EXPECT_EQ(at(bottom, 35, 40), 0x00BF00u) << "layer 4's etch where the unmirrored view has it";
     sendCtrl(bottom, QEvent::KeyPress, kLeft, true); // the key repeats: nothing more
     EXPECT_TRUE(bottom->TempNoFlip);
-    EXPECT_EQ(bottom->Pcb1->image(), unmirrored);
+    EXPECT_EQ(bottom->Pcb1->picture(), unmirrored);
 
     sendCtrl(bottom, QEvent::KeyRelease, kLeft);
     EXPECT_FALSE(bottom->TempNoFlip);
     EXPECT_EQ(bottom->Pcb.NoFlip, 0);
     EXPECT_FALSE(bar().FlipCheckBox->isChecked());
     EXPECT_TRUE(bar().FlipCheckBox->isEnabled());
-    EXPECT_EQ(bottom->Pcb1->image(), mirrored);
+    EXPECT_EQ(bottom->Pcb1->picture(), mirrored);
 
     // "Don't flip last layer" ticked by the user: holding the key changes nothing.
     bar().FlipCheckBox->setChecked(true);

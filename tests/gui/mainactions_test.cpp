@@ -26,9 +26,9 @@ TEST_F(Viewer, HeadersHotkeysAndMarkPinOne) {
     EXPECT_EQ(mUi->messages.last(), texts::kHotkeys);
 
     TMDIChild* w = active();
-    const QImage before = w->Pcb1->image();
+    const QImage before = w->Pcb1->picture();
     mMain->MarkPin1allcomp1Click();
-    EXPECT_NE(w->Pcb1->image(), before); // red marks at first pins
+    EXPECT_NE(w->Pcb1->picture(), before); // red marks at first pins
 }
 
 TEST_F(Viewer, CommandsWithoutLayoutDoNothingHarmful) {

@@ -51,7 +51,7 @@ TEST_F(Viewer, LoadOpensTwoTiledWindowsOnTopAndBottomLayer) {
     EXPECT_EQ(windows[1]->windowTitle(), "Layer 1     board_rte.txt    board.BOM");
     for (TMDIChild* w : windows) {
         EXPECT_FLOAT_EQ(w->Pcb.Zoom, 1.0f);
-        EXPECT_FALSE(w->Pcb1->image().isNull());
+        EXPECT_FALSE(w->Pcb1->picture().isNull());
         EXPECT_EQ(w->ScrollBox1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     }
     EXPECT_TRUE(mMain->viewControlsVisible());
@@ -86,14 +86,14 @@ TEST_F(Viewer, WindowsAreDrawnAfterTheLoadAndAfterEachResize) {
         return seen.size();
     };
     for (TMDIChild* w : mMain->boardWindows()) {
-        EXPECT_GT(colours(w->Pcb1->image()), 2u) << w->Pcb.Layer;
+        EXPECT_GT(colours(w->Pcb1->picture()), 2u) << w->Pcb.Layer;
         auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
         ASSERT_NE(sub, nullptr);
-        const QSize before = w->Pcb1->image().size();
+        const QSize before = w->Pcb1->picture().size();
         sub->resize(sub->width() + 90, sub->height() + 70);
         QCoreApplication::processEvents();
-        EXPECT_NE(w->Pcb1->image().size(), before);
-        EXPECT_GT(colours(w->Pcb1->image()), 2u) << w->Pcb.Layer;
+        EXPECT_NE(w->Pcb1->picture().size(), before);
+        EXPECT_GT(colours(w->Pcb1->picture()), 2u) << w->Pcb.Layer;
     }
 }
 
@@ -106,7 +106,7 @@ TEST_F(Viewer, NewWindowsWithEachRotationAndClosing) {
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(w->Pcb.Rotation, r < 0 ? OptimalRotation(mMain->board()) : r);
         EXPECT_EQ(w->Pcb.Layer, 1);
-        EXPECT_FALSE(w->Pcb1->image().isNull());
+        EXPECT_FALSE(w->Pcb1->picture().isNull());
     }
     EXPECT_EQ(mMain->boardWindows().size(), 7);
     EXPECT_EQ(mMain->windowTitle(), "Layer 1 - board_rte.txt   board.BOM");
@@ -202,9 +202,9 @@ TEST_F(Viewer, TheHiddenWirCommandReadsTheWiringTableAgain) {
     EXPECT_TRUE(mMain->board().WiringMatched);
     EXPECT_TRUE(bar().WirCheckBox->isEnabled());
     EXPECT_GT(mMain->layerPanel().LayerCLBox->count(), layersBefore);
-    const QImage withoutWires = active()->Pcb1->image();
+    const QImage withoutWires = active()->Pcb1->picture();
     bar().WirCheckBox->setChecked(true);
-    EXPECT_NE(active()->Pcb1->image(), withoutWires);
+    EXPECT_NE(active()->Pcb1->picture(), withoutWires);
 }
 
 TEST_F(Viewer, BrokenLayoutShowsTheErrorAndOpensNothing) {
@@ -226,7 +226,7 @@ TEST_F(Viewer, AFurtherWindowLeavesThePreviousWindowsSettings) {
     bar().FlipCheckBox->setChecked(true);
     ASSERT_FALSE(first->ShowPads);
     ASSERT_EQ(first->Pcb.NoFlip, 1);
-    const QImage before = first->Pcb1->image();
+    const QImage before = first->Pcb1->picture();
 
     mMain->Open1Click(0);
     TMDIChild* second = active();
@@ -235,7 +235,7 @@ TEST_F(Viewer, AFurtherWindowLeavesThePreviousWindowsSettings) {
     EXPECT_EQ(second->Pcb.NoFlip, 0);
     EXPECT_FALSE(first->ShowPads);
     EXPECT_EQ(first->Pcb.NoFlip, 1);
-    EXPECT_EQ(first->Pcb1->image(), before); // not redrawn
+    EXPECT_EQ(first->Pcb1->picture(), before); // not redrawn
 
     mMain->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(first->parentWidget()));
     EXPECT_FALSE(bar().PadsCheckBox->isChecked());

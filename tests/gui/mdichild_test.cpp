@@ -52,18 +52,47 @@ TEST_F(Viewer, ZoomInAtAPointKeepsItInView) {
     EXPECT_EQ(w->scrollX(), w->ScrollBox1->horizontalScrollBar()->maximum());
 }
 
-TEST_F(Viewer, ASurfaceTooLargeToMakeStepsTheZoomBack) {
+TEST_F(Viewer, ASurfaceWhoseSpaceCannotBeHadStepsTheZoomBack) {
     load();
     TMDIChild* w = active();
-    // A small limit stands for the memory running out.
-    const qint64 limit = PcbSurface::MaxPixels;
-    PcbSurface::MaxPixels = qint64(w->Pcb1->width()) * w->Pcb1->height() * 10;
-    bar().ZoomSpinEdit->setValue(600);           // 36 times the picture: beyond the limit
+    // A small limit stands for the address space running out.
+    const qint64 limit = PcbSurface::MaxReservedBytes;
+    PcbSurface::MaxReservedBytes = qint64(w->Pcb1->width()) * w->Pcb1->height() * 4 * 10;
+    bar().ZoomSpinEdit->setValue(600); // 36 times the picture: beyond the limit
+    PcbSurface::MaxReservedBytes = limit;
     EXPECT_EQ(bar().ZoomSpinEdit->value(), 300); // stepped back to 9 times, the last that fits
-    EXPECT_FALSE(w->Pcb1->image().isNull());
-    EXPECT_LE(qint64(w->Pcb1->width()) * w->Pcb1->height(), PcbSurface::MaxPixels);
     EXPECT_FLOAT_EQ(w->Pcb.Zoom, 3.0f);
-    PcbSurface::MaxPixels = limit;
+    EXPECT_EQ(w->Pcb1->tiles().size(), w->Pcb1->size());
+}
+
+TEST_F(Viewer, AtSixHundredPercentOnlyTheTilesInViewAndAFewMoreHoldMemory) {
+    load();
+    TMDIChild* w = active();
+    bar().ZoomSpinEdit->setValue(600);
+    EXPECT_FLOAT_EQ(w->Pcb.Zoom, 6.0f);
+    const TiledSurface& tiles = w->Pcb1->tiles();
+    w->scrollTo(w->Pcb1->width() / 3, w->Pcb1->height() / 3);
+    w->Pcb1->repaint();
+    const QRect shown = w->Pcb1->shownRect();
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_TRUE(tiles.made(shown));
+    // The tiles in view, and besides them at most a few views' worth.
+    const auto bound = [&](QRect view) {
+        const QSize t = tiles.tileSize();
+        const qint64 inView = qint64(view.right() / t.width() - view.left() / t.width() + 1) *
+                              (view.bottom() / t.height() - view.top() / t.height() + 1) *
+                              t.width() * t.height() * 4;
+        return std::max(inView, PcbSurface::kTileBudget * view.width() * view.height() * 4);
+    };
+    EXPECT_LE(tiles.heldBytes(), bound(shown));
+    // Scrolled across the whole picture, the memory stays bounded.
+    for (int y = 0; y < w->Pcb1->height(); y += w->visibleSize().height())
+        for (int x = 0; x < w->Pcb1->width(); x += w->visibleSize().width()) {
+            w->scrollTo(x, y);
+            w->Pcb1->repaint();
+            ASSERT_TRUE(tiles.made(w->Pcb1->shownRect()));
+            ASSERT_LE(tiles.heldBytes(), bound(w->Pcb1->shownRect()));
+        }
 }
 
 // --- a board window on its own, with a stand-in for the main window ---
@@ -121,10 +150,10 @@ TEST_F(BoardWindowAlone, ZoomsThroughTheHostAndStepsBackWhenThePictureCannotBeMa
     EXPECT_NEAR(w.Pcb1->width(), 1.5 * base.width(), 2);
     EXPECT_TRUE(host.programState.ZoomDone);
 
-    const qint64 limit = PcbSurface::MaxPixels;
-    PcbSurface::MaxPixels = qint64(base.width()) * base.height() * 3;
+    const qint64 limit = PcbSurface::MaxReservedBytes;
+    PcbSurface::MaxReservedBytes = qint64(base.width()) * base.height() * 4 * 3;
     EXPECT_FALSE(w.Zoom(3.0f)); // nine times the picture
-    PcbSurface::MaxPixels = limit;
+    PcbSurface::MaxReservedBytes = limit;
     EXPECT_EQ(host.zoomOuts, 1);
     EXPECT_EQ(host.zoom, 100);
     EXPECT_EQ(w.Pcb1->size(), base);
@@ -184,8 +213,8 @@ TEST_F(Viewer, TheSurfaceFollowsTheScrollBoxThroughResizesBeforeTheLayoutRuns) {
         bar().ZoomSpinEdit->setValue(100); // scroll bars off: the layout is to run again
         sub->resize(next);                 // before it has run
         QCoreApplication::processEvents();
-        EXPECT_EQ(w->Pcb1->size(), fittedSurface(*w)) << "resized to " << next.width() << "x"
-                                                      << next.height();
+        EXPECT_EQ(w->Pcb1->size(), fittedSurface(*w))
+            << "resized to " << next.width() << "x" << next.height();
     }
     // Minimised, resized meanwhile and shown again.
     sub->showMinimized();

@@ -40,8 +40,8 @@
 #include <QHeaderView>
 #include <QListWidget>
 #include <QMdiArea>
-#include <QMenu>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
@@ -415,11 +415,11 @@ void Monkey::checkWindows() {
                      .arg(double(w->Pcb.Zoom))
                      .arg(expected.width())
                      .arg(expected.height()));
-        const QImage& image = w->Pcb1->image();
-        if (!image.isNull() && image.size() != w->Pcb1->size())
+        const QSize picture = w->Pcb1->tiles().size();
+        if (!picture.isEmpty() && picture != w->Pcb1->size())
             fail(QStringLiteral("a picture of %1x%2 on a surface of %3x%4")
-                     .arg(image.width())
-                     .arg(image.height())
+                     .arg(picture.width())
+                     .arg(picture.height())
                      .arg(w->Pcb1->width())
                      .arg(w->Pcb1->height()));
         if (b.LayerCount > 0 && (w->Pcb.Layer < 1 || w->Pcb.Layer > b.LayerCount))

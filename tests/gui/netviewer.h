@@ -58,7 +58,7 @@ protected:
     /// The colour a window shows at board point (x, y).
     static TColor at(TMDIChild* w, float x, float y) {
         const QPoint p = PixelMap(w->Pcb)(x, y);
-        return colorAt(w->Pcb1->image(), p.x(), p.y());
+        return colorAt(w->Pcb1->picture(), p.x(), p.y());
     }
     /// The top window shows SIG's etch of layer 1, the bottom window that of layer 4.
     bool sigShown() const { return at(top, 35, 20) == kNetEtch && at(bottom, 35, 40) == kNetEtch; }

@@ -69,7 +69,7 @@ protected:
         const TViaPoint& p = host.model.ViaStore[static_cast<std::size_t>(v)];
         return PixelMap(window->Pcb)(p.X, p.Y);
     }
-    TColor pixel(QPoint p) const { return colorAt(window->Pcb1->image(), p.x(), p.y()); }
+    TColor pixel(QPoint p) const { return colorAt(window->Pcb1->picture(), p.x(), p.y()); }
 
     void move(QPoint p, Qt::MouseButtons buttons = Qt::NoButton,
               Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
@@ -237,11 +237,11 @@ TEST_F(PointerOnABoard, ADetachedPanelStaysWhereItIs) {
 }
 
 TEST_F(PointerOnABoard, APressPicksAPinWithinThreePixels) {
-    const QImage before = w().Pcb1->image();
+    const QImage before = w().Pcb1->picture();
     press(at(c1pin2) + QPoint(4, 0)); // too far off: measuring starts
     EXPECT_EQ(host.state().SelectedPin, kNone);
     EXPECT_TRUE(w().Measuring);
-    EXPECT_EQ(w().Pcb1->image(), before);
+    EXPECT_EQ(w().Pcb1->picture(), before);
 
     press(at(c1pin2) + QPoint(3, -3));
     EXPECT_EQ(host.state().SelectedPin, c1pin2);
@@ -283,7 +283,7 @@ TEST_F(PointerOnABoard, AViasIsPickedWithinOnePixel) {
 }
 
 TEST_F(PointerOnABoard, ADragMeasuresAndTheNextPressErasesTheRectangle) {
-    const QImage before = w().Pcb1->image();
+    const QImage before = w().Pcb1->picture();
     const QPoint start(170, 290);
     press(start);
     EXPECT_TRUE(w().Measuring);
@@ -292,7 +292,7 @@ TEST_F(PointerOnABoard, ADragMeasuresAndTheNextPressErasesTheRectangle) {
     const QString diag = QStringLiteral("Diag: %1").arg(QLocale().toString(50.0 / 3, 'g', 7));
     EXPECT_EQ(host.status[0], diag); // 50 pixels at 3 pixels a unit
     move(start + QPoint(60, -80), Qt::LeftButton);
-    const QImage measured = w().Pcb1->image();
+    const QImage measured = w().Pcb1->picture();
     EXPECT_NE(measured, before);
 
     // With Shift held the drag reads out instead.
@@ -301,7 +301,7 @@ TEST_F(PointerOnABoard, ADragMeasuresAndTheNextPressErasesTheRectangle) {
     EXPECT_EQ(w().MeasureRect.EndX, start.x() + 60);
 
     press(QPoint(250, 250));
-    const QImage again = w().Pcb1->image();
+    const QImage again = w().Pcb1->picture();
     // Only the hover marker and the part highlight differ from the picture before measuring.
     int differing = 0;
     for (int y = 0; y < again.height(); ++y)

@@ -56,12 +56,12 @@ TEST_F(NetViewer, ALayerChangeKeepsTheMeasuringRectangleMirroredWithTheView) {
         EXPECT_EQ(top->MeasureRect.StartX, 20);
         EXPECT_EQ(top->MeasureUnflipped, s.noFlip || s.layer != 4);
         // The rectangle is on the new picture: drawn once more, the plain picture is back.
-        const QImage kept = top->Pcb1->image();
+        const QImage kept = top->Pcb1->picture();
         top->paintOver([&](BoardPainter& p) {
             p.DrawRectangle(QPoint(expected.StartX, expected.StartY),
                             QPoint(expected.EndX, expected.EndY), kStyleRubberBand);
         });
-        const QImage plain = top->Pcb1->image();
+        const QImage plain = top->Pcb1->picture();
         EXPECT_TRUE(differAlongEdgeOnly(kept, plain, expected));
         top->paintOver([&](BoardPainter& p) {
             p.DrawRectangle(QPoint(expected.StartX, expected.StartY),
@@ -82,7 +82,7 @@ TEST_F(NetViewer, CtrlKeyUpEndsTheUnmirroredViewOfItsOwnWindowOnly) {
     bar().FlipCheckBox->setChecked(true);
     bar().FlipCheckBox->setEnabled(false);
     ASSERT_EQ(bottom->Pcb.NoFlip, 1);
-    const QImage unmirrored = bottom->Pcb1->image();
+    const QImage unmirrored = bottom->Pcb1->picture();
     top->Pcb.NoFlip = 1;
 
     bottom->CtrlKeyUp();
@@ -92,7 +92,7 @@ TEST_F(NetViewer, CtrlKeyUpEndsTheUnmirroredViewOfItsOwnWindowOnly) {
     EXPECT_TRUE(bar().FlipCheckBox->isEnabled());
     EXPECT_EQ(bar().FlipCheckBox->palette().color(QPalette::WindowText), QColor(Qt::black));
     EXPECT_EQ(top->Pcb.NoFlip, 1);                // another window's own setting stays
-    EXPECT_NE(bottom->Pcb1->image(), unmirrored); // redrawn mirrored
+    EXPECT_NE(bottom->Pcb1->picture(), unmirrored); // redrawn mirrored
     EXPECT_EQ(at(bottom, 35, 40), 0x00BF00u);
 
     // Without the key's own unmirroring, a ticked box is the user's and stays.
@@ -130,14 +130,14 @@ protected:
 };
 
 TEST_F(WindowWithFakeHost, DeactivationWithTheLeftCtrlKeyHeldEndsItsUnmirroredView) {
-    const QImage mirrored = window->Pcb1->image();
+    const QImage mirrored = window->Pcb1->picture();
     holdCtrl();
-    ASSERT_NE(window->Pcb1->image(), mirrored);
+    ASSERT_NE(window->Pcb1->picture(), mirrored);
     window->FormDeactivate();
     EXPECT_FALSE(window->TempNoFlip);
     EXPECT_EQ(window->Pcb.NoFlip, 0);
     EXPECT_EQ(host.flipBoxReleases, 1);
-    EXPECT_EQ(window->Pcb1->image(), mirrored);
+    EXPECT_EQ(window->Pcb1->picture(), mirrored);
 
     // The key not held: nothing of it changes.
     holdCtrl();

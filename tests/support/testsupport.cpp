@@ -1,6 +1,7 @@
 #include "testsupport.h"
 
 #include "core/io/archivesettings.h"
+#include "core/load/loadsequence.h"
 
 #include <QDir>
 #include <QFile>
@@ -114,6 +115,18 @@ std::string withColumnInFront(const std::string& table) {
         start = end + 2;
     }
     return out;
+}
+
+QString loadGeneratedLayout(Board& board, const gen::Options& options) {
+    QTemporaryDir dir;
+    const QString path =
+        QString::fromStdString(gen::writeFolder(options, dir.path().toStdString()));
+    ScriptedInteraction ui;
+    LoadContext context;
+    const LoadResult r = GlobFileOpen(board, path, ui, context);
+    if (r.outcome == LoadOutcome::Loaded)
+        return QString();
+    return r.error.isEmpty() ? QStringLiteral("not loaded") : r.error;
 }
 
 } // namespace parvix::test

@@ -7,6 +7,7 @@
 #include "core/interaction.h"
 #include "core/io/bytestream.h"
 #include "core/io/choicemodel.h"
+#include "core/model/board.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
@@ -92,6 +93,10 @@ inline const std::vector<LayoutForm>& allLayoutForms() {
 /// encrypted with the default archive password. Returns the path to open.
 QString writeLayout(const gen::Options& options, const QString& folder, bool archive,
                     const QString& archiveName = QStringLiteral("board.zip-px"));
+
+/// Writes a generated layout's tables into a temporary folder and loads it into `board`. Returns
+/// the load's error text, empty when it loaded.
+QString loadGeneratedLayout(Board& board, const gen::Options& options);
 
 /// A memory stream over the bytes of a string.
 std::unique_ptr<MemoryStream> streamOf(const std::string& bytes);

@@ -1,6 +1,7 @@
 #include "boardpainter.h"
 
 #include "arcsweep.h"
+#include "cullindex.h"
 #include "valuetext.h"
 
 #include "core/model/rounding.h"
@@ -17,6 +18,7 @@
 #include <cmath>
 #include <exception>
 #include <future>
+#include <limits>
 #include <numbers>
 #include <shared_mutex>
 #include <system_error>
@@ -125,6 +127,73 @@ QFont componentFont(int size, int dpi) {
     font.setPixelSize(std::max(1, roundHalfEven(static_cast<double>(size) * dpi / 72.0)));
     return font;
 }
+
+ComponentTextSizes::ComponentTextSizes(std::size_t count)
+    : mSizes(std::make_unique<std::atomic<std::int8_t>[]>(count)), mCount(count) {
+    for (std::size_t i = 0; i < count; ++i)
+        mSizes[i].store(static_cast<std::int8_t>(kUnknown), std::memory_order_relaxed);
+}
+
+int ComponentTextSizes::get(Index index) const noexcept {
+    if (index < 0 || static_cast<std::size_t>(index) >= mCount)
+        return kUnknown;
+    return mSizes[static_cast<std::size_t>(index)].load(std::memory_order_relaxed);
+}
+
+void ComponentTextSizes::set(Index index, int size) noexcept {
+    if (index >= 0 && static_cast<std::size_t>(index) < mCount)
+        mSizes[static_cast<std::size_t>(index)].store(static_cast<std::int8_t>(size),
+                                                      std::memory_order_relaxed);
+}
+
+class BoardPainter::OpScope {
+public:
+    OpScope(BoardPainter& p, DrawOp::Kind kind, int style, TColor overrideColor = 0)
+        : mP(p), mRecording(p.mRecorder && p.mDepth == 0) {
+        ++p.mDepth;
+        if (!mRecording)
+            return;
+        mOp.What = kind;
+        mOp.Style = static_cast<std::int8_t>(style);
+        mOp.OverrideColor = overrideColor;
+        mOp.Before = p.mStyle;
+        p.mTouched = QRect();
+        p.mTouchAll = false;
+    }
+    OpScope(const OpScope&) = delete;
+    OpScope& operator=(const OpScope&) = delete;
+    ~OpScope() {
+        --mP.mDepth;
+        // A primitive that drew nothing need not be drawn again.
+        if (!mRecording || (!mP.mTouchAll && mP.mTouched.isNull()))
+            return;
+        mOp.Bounds = mP.mTouchAll ? QRect() : mP.mTouched;
+        mOp.View =
+            mP.mRecorder->view(DrawOpView{mP.mPcb, mP.mOptions.Lowlight, mP.mOptions.ValuesTicked});
+        mP.mRecorder->Ops.push_back(mOp);
+    }
+    DrawOp& op() noexcept { return mOp; }
+    bool recording() const noexcept { return mRecording; }
+    /// Names the record: its store position, else a copy kept with the list.
+    template <class Record>
+    void record(const Record& r, const std::vector<Record>& store,
+                std::vector<Record> DrawOpList::*copies) {
+        if (!mRecording)
+            return;
+        if (!store.empty() && &r >= store.data() && &r < store.data() + store.size()) {
+            mOp.Record = static_cast<Index>(&r - store.data());
+        } else {
+            std::vector<Record>& kept = mP.mRecorder->*copies;
+            kept.push_back(r);
+            mOp.Record = -2 - static_cast<Index>(kept.size() - 1);
+        }
+    }
+
+private:
+    BoardPainter& mP;
+    bool mRecording;
+    DrawOp mOp;
+};
 
 namespace {
 
@@ -285,6 +354,7 @@ BoardPainter::BoardPainter(QPainter& painter, const Board& board, const TPcb& pc
                    ? painter.device()->logicalDpiY()
                    : 96) {
     mPainter.save();
+    mStrokeAsFill = mPainter.device() && mPainter.device()->devicePixelRatio() != 1;
     mPainter.setRenderHint(QPainter::Antialiasing, false);
     mPainter.setBackgroundMode(Qt::TransparentMode);
     // On an image, the raster engine writes the pixels of thin lines straight into it only while
@@ -312,6 +382,7 @@ BoardPainter::BoardPainter(QPainter& painter, const Board& board, const TPcb& pc
     mSurfaceWidth = image->width();
     mSurfaceHeight = image->height();
     mRowEnd = mSurfaceHeight;
+    mColEnd = mSurfaceWidth;
 }
 
 BoardPainter::~BoardPainter() {
@@ -380,6 +451,8 @@ void BoardPainter::applyPenAndBrush() {
 
 BoardPainter::PixelPair BoardPainter::DrawLine(const TLinePoint& e, int style,
                                                TColor overrideColor) {
+    OpScope scope(*this, DrawOp::Kind::Line, style, overrideColor);
+    scope.record(e, mBoard.LineStore, &DrawOpList::Lines);
     const QPoint a = mMap(e.X1, e.Y1);
     SetDrawStyle(style, overrideColor);
     const int w = roundHalfEven(static_cast<double>(e.Width) * mMap.scale());
@@ -388,17 +461,48 @@ BoardPainter::PixelPair BoardPainter::DrawLine(const TLinePoint& e, int style,
     // A one-pixel line never paints its end pixel, so one without length paints nothing.
     if (a == b && mStyle.Width == 1)
         return {a, b};
-    if (outsideRows(std::min(a.y(), b.y()), std::max(a.y(), b.y())))
+    const int left = std::min(a.x(), b.x());
+    const int right = std::max(a.x(), b.x());
+    const int top = std::min(a.y(), b.y());
+    const int bottom = std::max(a.y(), b.y());
+    if (mRecorder)
+        touch(left, top, right, bottom);
+    if (outsideArea(left, top, right, bottom))
         return {a, b};
     if ((a.x() == b.x() || a.y() == b.y()) && writeStraightLine(a, b))
         return {a, b};
     applyPen();
-    mPainter.drawLine(a, b);
+    strokeLine(a, b);
     return {a, b};
+}
+
+void BoardPainter::strokeLine(QPoint a, QPoint b) {
+    if (!mStrokeAsFill) {
+        mPainter.drawLine(a, b);
+        return;
+    }
+    QPainterPath path(a);
+    path.lineTo(b);
+    const QPen pen = mPainter.pen();
+    QPainterPathStroker stroker(pen);
+    mPainter.fillPath(stroker.createStroke(path), pen.color());
+}
+
+void BoardPainter::touch(int left, int top, int right, int bottom) noexcept {
+    // Round caps and joins reach half the pen width beyond the figure's points; far-off points
+    // are held where a rectangle can still be made of them.
+    static constexpr std::int64_t kFar = 1 << 29;
+    const std::int64_t reach = mStyle.Width / 2 + 3;
+    const auto held = [](std::int64_t v) { return static_cast<int>(std::clamp(v, -kFar, kFar)); };
+    mTouched |=
+        QRect(QPoint(held(std::int64_t{left} - reach), held(std::int64_t{top} - reach)),
+              QPoint(held(std::int64_t{right} + reach), held(std::int64_t{bottom} + reach)));
 }
 
 BoardPainter::PixelPair BoardPainter::DrawArc(const TLinePoint& e, int style,
                                               TColor overrideColor) {
+    OpScope scope(*this, DrawOp::Kind::Arc, style, overrideColor);
+    scope.record(e, mBoard.LineStore, &DrawOpList::Lines);
     SetDrawStyle(style, overrideColor);
     const int w = roundHalfEven(static_cast<double>(e.Width) * mMap.scale());
     mStyle.Width = std::max(1, w);
@@ -411,7 +515,15 @@ BoardPainter::PixelPair BoardPainter::DrawArc(const TLinePoint& e, int style,
     if ((e.Clockwise != 0) != mMap.mirrored())
         std::swap(from, to);
     const auto box = figureBox(c1, c2);
-    if (!box || outsideRows(std::min(c1.y(), c2.y()), std::max(c1.y(), c2.y())))
+    if (!box)
+        return {c1, c2};
+    const int left = std::min(c1.x(), c2.x());
+    const int right = std::max(c1.x(), c2.x());
+    const int top = std::min(c1.y(), c2.y());
+    const int bottom = std::max(c1.y(), c2.y());
+    if (mRecorder)
+        touch(left, top, right, bottom);
+    if (outsideArea(left, top, right, bottom))
         return {c1, c2};
     // A closed arc is not stamped: whether its end meets its start exactly, which decides the
     // painter's last pixel, depends on the rounding of where it lies.
@@ -445,10 +557,22 @@ BoardPainter::PixelPair BoardPainter::DrawArc(const TLinePoint& e, int style,
 }
 
 const TLayerInfo* BoardPainter::layerOf(const TLinePoint& e) const noexcept {
-    const auto& layers = mBoard.LayerList.values();
-    if (e.LayerIndex < 0 || static_cast<std::size_t>(e.LayerIndex) >= layers.size())
+    return layerAt(e.LayerIndex);
+}
+
+const TLayerInfo* BoardPainter::layerAt(Index position) const noexcept {
+    const std::vector<TLayerInfo>& layers =
+        mOptions.Layers ? *mOptions.Layers : mBoard.LayerList.values();
+    if (position < 0 || static_cast<std::size_t>(position) >= layers.size())
         return nullptr;
-    return &layers[static_cast<std::size_t>(e.LayerIndex)];
+    return &layers[static_cast<std::size_t>(position)];
+}
+
+bool BoardPainter::anyLayerShown() const noexcept {
+    const std::vector<TLayerInfo>& layers =
+        mOptions.Layers ? *mOptions.Layers : mBoard.LayerList.values();
+    return std::any_of(layers.begin(), layers.end(),
+                       [](const TLayerInfo& l) { return l.Shown != 0; });
 }
 
 void BoardPainter::drawElement(const TLinePoint& e, int style, TColor overrideColor) {
@@ -461,10 +585,7 @@ void BoardPainter::drawElement(const TLinePoint& e, int style, TColor overrideCo
 void BoardPainter::DrawLayerLines(Index head, int style, Index layerFilter) {
     if (!mOptions.LayerPanelActive)
         return;
-    const auto& layers = mBoard.LayerList.values();
-    const bool anyTicked =
-        std::any_of(layers.begin(), layers.end(), [](const TLayerInfo& l) { return l.Shown != 0; });
-    if (!anyTicked && !mOptions.WiresTicked)
+    if (!anyLayerShown() && !mOptions.WiresTicked)
         return;
     for (const TLinePoint& e : mBoard.lines(head)) {
         const TLayerInfo* layer = layerOf(e);
@@ -486,8 +607,8 @@ void BoardPainter::drawNetLayerLines(const NetLineIndex& index, std::size_t net,
     int runsShown = 0;
     for (std::uint32_t r = first; r < last; ++r) {
         const NetLineIndex::Run& run = index.Runs[r];
-        if (run.Layer < 0 || run.Layer >= mBoard.LayerList.size() ||
-            mBoard.LayerList[run.Layer].Shown == 0)
+        const TLayerInfo* layer = layerAt(run.Layer);
+        if (!layer || layer->Shown == 0)
             continue;
         ++runsShown;
         mMergeScratch.insert(mMergeScratch.end(), index.Elements.begin() + run.Begin,
@@ -497,7 +618,7 @@ void BoardPainter::drawNetLayerLines(const NetLineIndex& index, std::size_t net,
         std::sort(mMergeScratch.begin(), mMergeScratch.end(), std::greater<Index>());
     for (Index i : mMergeScratch) {
         const TLinePoint& e = mBoard.LineStore[static_cast<std::size_t>(i)];
-        const TLayerInfo& layer = mBoard.LayerList[e.LayerIndex];
+        const TLayerInfo& layer = *layerAt(e.LayerIndex);
         const TColor over =
             (layer.CopperLayer == mPcb.Layer && mOptions.WiresTicked) ? 0 : layer.Color;
         drawElement(e, style, over);
@@ -540,6 +661,8 @@ void BoardPainter::DrawCopperLines(Index head, int style) {
 }
 
 void BoardPainter::DrawPad(const TPinPoint& pin, int style) {
+    OpScope scope(*this, DrawOp::Kind::Pad, style);
+    scope.record(pin, mBoard.PinStore, &DrawOpList::Pins);
     const TComPoint* part = nullptr;
     if (pin.PartIndex >= 0 && pin.PartIndex < mBoard.CompList.size()) {
         if (mBoard.CompList.name(pin.PartIndex).starts_with("SH"))
@@ -568,6 +691,11 @@ void BoardPainter::DrawPad(const TPinPoint& pin, int style) {
         QPolygon corners;
         for (const PointF d : {PointF{-hw, -hh}, PointF{hw, -hh}, PointF{hw, hh}, PointF{-hw, hh}})
             corners << mMap(mPadRotation(c, d));
+        const QRect extent = corners.boundingRect();
+        if (mRecorder)
+            touch(extent.left(), extent.top(), extent.right(), extent.bottom());
+        if (outsideArea(extent.left(), extent.top(), extent.right(), extent.bottom()))
+            return;
         applyPenAndBrush();
         mPainter.drawPolygon(corners);
     }
@@ -587,14 +715,14 @@ bool BoardPainter::writeStraightLine(QPoint a, QPoint b) noexcept {
         const qsizetype y = a.y();
         if (y < mRowBegin || y >= mRowEnd)
             return true;
-        const qsizetype from = std::max<qsizetype>(0, std::min(a.x(), b.x()));
-        const qsizetype to = std::min<qsizetype>(mSurfaceWidth, std::max(a.x(), b.x()));
+        const qsizetype from = std::max<qsizetype>(mColBegin, std::min(a.x(), b.x()));
+        const qsizetype to = std::min<qsizetype>(mColEnd, std::max(a.x(), b.x()));
         QRgb* const rowStart = mSurfacePixels + y * mSurfaceStride;
         for (qsizetype x = from; x < to; ++x)
             rowStart[x] = pixel;
     } else {
         const qsizetype x = a.x();
-        if (x < 0 || x >= mSurfaceWidth)
+        if (x < mColBegin || x >= mColEnd)
             return true;
         const qsizetype from = std::max<qsizetype>(mRowBegin, std::min(a.y(), b.y()));
         const qsizetype to = std::min<qsizetype>(mRowEnd, std::max(a.y(), b.y()));
@@ -613,7 +741,7 @@ bool BoardPainter::writeMark(QPoint p, bool cross) noexcept {
     // Both one-pixel lines leave out their end pixel: each covers the three pixels before the
     // centre, the centre and the two after it, except the cross's second line, which runs
     // upwards from three rows below the centre to the row two above.
-    if (x >= 3 && y >= mRowBegin + 3 && x + 2 < mSurfaceWidth && y + 3 < mRowEnd) {
+    if (x >= mColBegin + 3 && y >= mRowBegin + 3 && x + 2 < mColEnd && y + 3 < mRowEnd) {
         QRgb* const centre = mSurfacePixels + y * mSurfaceStride + x;
         const qsizetype row = mSurfaceStride;
         for (qsizetype d = -3; d < 3; ++d) {
@@ -628,7 +756,7 @@ bool BoardPainter::writeMark(QPoint p, bool cross) noexcept {
         return true;
     }
     const auto put = [&](qsizetype px, qsizetype py) {
-        if (px >= 0 && py >= mRowBegin && px < mSurfaceWidth && py < mRowEnd)
+        if (px >= mColBegin && py >= mRowBegin && px < mColEnd && py < mRowEnd)
             mSurfacePixels[py * mSurfaceStride + px] = pixel;
     };
     for (qsizetype d = -3; d < 3; ++d) {
@@ -644,26 +772,41 @@ bool BoardPainter::writeMark(QPoint p, bool cross) noexcept {
 }
 
 void BoardPainter::DrawPinMark(const TPinPoint& pin, int style) {
+    OpScope scope(*this, DrawOp::Kind::PinMark, style);
+    scope.record(pin, mBoard.PinStore, &DrawOpList::Pins);
     const QPoint p = mMap(pin.X, pin.Y);
     SetDrawStyle(style, 0);
+    if (mRecorder)
+        touch(p.x() - 3, p.y() - 3, p.x() + 3, p.y() + 3);
+    if (outsideArea(p.x() - 3, p.y() - 3, p.x() + 3, p.y() + 3))
+        return;
     if (writeMark(p, false))
         return;
     applyPen();
-    mPainter.drawLine(p.x() - 3, p.y(), p.x() + 3, p.y());
-    mPainter.drawLine(p.x(), p.y() - 3, p.x(), p.y() + 3);
+    strokeLine(QPoint(p.x() - 3, p.y()), QPoint(p.x() + 3, p.y()));
+    strokeLine(QPoint(p.x(), p.y() - 3), QPoint(p.x(), p.y() + 3));
 }
 
 void BoardPainter::DrawViaMark(const TViaPoint& via, int style) {
+    OpScope scope(*this, DrawOp::Kind::ViaMark, style);
+    scope.record(via, mBoard.ViaStore, &DrawOpList::Vias);
     const QPoint p = mMap(via.X, via.Y);
     SetDrawStyle(style, 0);
+    if (mRecorder)
+        touch(p.x() - 3, p.y() - 3, p.x() + 3, p.y() + 3);
+    if (outsideArea(p.x() - 3, p.y() - 3, p.x() + 3, p.y() + 3))
+        return;
     if (writeMark(p, true))
         return;
     applyPen();
-    mPainter.drawLine(p.x() - 3, p.y() - 3, p.x() + 3, p.y() + 3);
-    mPainter.drawLine(p.x() - 3, p.y() + 3, p.x() + 3, p.y() - 3);
+    strokeLine(QPoint(p.x() - 3, p.y() - 3), QPoint(p.x() + 3, p.y() + 3));
+    strokeLine(QPoint(p.x() - 3, p.y() + 3), QPoint(p.x() + 3, p.y() - 3));
 }
 
 void BoardPainter::DrawViaCircle(const TViaPoint& via, int style, int layer) {
+    OpScope scope(*this, DrawOp::Kind::ViaCircle, style);
+    scope.record(via, mBoard.ViaStore, &DrawOpList::Vias);
+    scope.op().Layer = static_cast<std::int16_t>(std::clamp(layer, -32768, 32767));
     if (via.PadStackIndex < 0 || via.PadStackIndex >= mBoard.PadStackList.size())
         return;
     const TPadStackInfo& stack = mBoard.PadStackList[via.PadStackIndex];
@@ -676,7 +819,15 @@ void BoardPainter::DrawViaCircle(const TViaPoint& via, int style, int layer) {
 
 void BoardPainter::drawEllipseBetween(QPoint a, QPoint b) {
     const auto box = figureBox(a, b);
-    if (!box || outsideRows(std::min(a.y(), b.y()), std::max(a.y(), b.y())))
+    if (!box)
+        return;
+    const int left = std::min(a.x(), b.x());
+    const int right = std::max(a.x(), b.x());
+    const int top = std::min(a.y(), b.y());
+    const int bottom = std::max(a.y(), b.y());
+    if (mRecorder)
+        touch(left, top, right, bottom);
+    if (outsideArea(left, top, right, bottom))
         return;
     // A hatched brush lines up with the image, not with the figure: it cannot be stamped.
     if (stampsAllowed() && mStyle.Brush != BrushKind::Hatch) {
@@ -709,22 +860,26 @@ bool BoardPainter::stampsAllowed() const noexcept {
 
 bool BoardPainter::stamp(const ShapeStamps::Key& key, QPoint corner,
                          const ShapeStamps::DrawFigure& draw) {
-    // Within the rows this painter draws: the band of a banded redraw, else the whole image.
-    return mStamps.write(key, mStyle.Width / 2 + 2, corner - QPoint(0, mRowBegin), draw,
-                         mSurfacePixels + static_cast<qsizetype>(mRowBegin) * mSurfaceStride,
-                         mSurfaceStride, mSurfaceWidth, mRowEnd - mRowBegin,
+    // Within the part this painter draws: a band or a tile, else the whole image.
+    return mStamps.write(key, mStyle.Width / 2 + 2, corner - QPoint(mColBegin, mRowBegin), draw,
+                         mSurfacePixels + static_cast<qsizetype>(mRowBegin) * mSurfaceStride +
+                             mColBegin,
+                         mSurfaceStride, mColEnd - mColBegin, mRowEnd - mRowBegin,
                          pixelOf(mStyle.PenColor), pixelOf(mStyle.BrushColor));
 }
 
-bool BoardPainter::outsideRows(int top, int bottom) const noexcept {
-    if (!mSurfacePixels)
+bool BoardPainter::outsideArea(int left, int top, int right, int bottom) const noexcept {
+    if (!mAreaLimited)
         return false;
     // Round caps and joins reach half the pen width beyond the figure's points.
-    const int reach = mStyle.Width / 2 + 2;
-    return bottom + reach < mRowBegin || top - reach >= mRowEnd;
+    const std::int64_t reach = mStyle.Width / 2 + 2;
+    return bottom + reach < mArea.top() || top - reach > mArea.bottom() ||
+           right + reach < mArea.left() || left - reach > mArea.right();
 }
 
 void BoardPainter::DrawBoardFrame(int style) {
+    OpScope scope(*this, DrawOp::Kind::Frame, style);
+    mTouchAll = true;
     QPolygon points;
     points.reserve(static_cast<qsizetype>(mBoard.BoardOutline.size()));
     for (const TOutlinePoint& p : mBoard.BoardOutline)
@@ -735,6 +890,8 @@ void BoardPainter::DrawBoardFrame(int style) {
 }
 
 void BoardPainter::ClearSurface() {
+    OpScope scope(*this, DrawOp::Kind::Clear, 0);
+    mTouchAll = true;
     mPainter.save();
     mPainter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     mPainter.fillRect(QRect(0, 0, mPcb.Width, mPcb.Height), Qt::white);
@@ -742,10 +899,16 @@ void BoardPainter::ClearSurface() {
 }
 
 void BoardPainter::DrawRectangle(QPoint a, QPoint b, int style) {
+    OpScope scope(*this, DrawOp::Kind::Rectangle, style);
+    scope.op().A = a;
+    scope.op().B = b;
     // A rectangle without extent shows nothing, so that a not-XOR pen leaves no dot behind.
     if (a == b)
         return;
     SetDrawStyle(style, 0);
+    if (mRecorder)
+        touch(std::min(a.x(), b.x()), std::min(a.y(), b.y()), std::max(a.x(), b.x()),
+              std::max(a.y(), b.y()));
     applyPenAndBrush();
     // One path for the four sides, so that a not-XOR pen meets no pixel twice at the corners.
     const int l = std::min(a.x(), b.x());
@@ -775,6 +938,8 @@ int BoardPainter::textWidth(const QString& text, int size) {
 }
 
 void BoardPainter::DrawComponent(Index index, int style) {
+    OpScope scope(*this, DrawOp::Kind::Component, style);
+    scope.op().Record = index;
     if (index < 0 || index >= mBoard.CompList.size())
         return;
     const TComPoint& comp = mBoard.CompList[index];
@@ -797,13 +962,14 @@ void BoardPainter::DrawComponent(Index index, int style) {
 
     if (mPcb.ShowDesig != 1 || !(lo.x() < hi.x() && lo.y() < hi.y()))
         return;
-    // A band of a banded redraw fits and draws only the texts that can reach its rows: a text
-    // stays within its outline's box, widened here by twice the tallest font.
-    if (inBand()) {
-        const int margin = 2 * roundHalfEven(19.0 * mFontDpi / 72.0) + 16;
-        if (hi.y() + margin < mRowBegin || lo.y() - margin >= mRowEnd)
-            return;
-    }
+    // A text stays within its outline's box, widened here by twice the tallest font. A part
+    // of the picture fits and draws only the texts that can reach it.
+    const int margin = textMargin();
+    if (scope.recording())
+        mTouched |= QRect(lo, hi).adjusted(-margin, -margin, margin, margin);
+    if (inBand() && (hi.y() + margin < mArea.top() || lo.y() - margin > mArea.bottom() ||
+                     hi.x() + margin < mArea.left() || lo.x() - margin > mArea.right()))
+        return;
     const QPoint centre(lo.x() + (hi.x() - lo.x()) / 2, lo.y() + (hi.y() - lo.y()) / 2);
 
     TColor color = mStyle.PenColor;
@@ -812,8 +978,17 @@ void BoardPainter::DrawComponent(Index index, int style) {
     mStyle.PenColor = color;
 
     int fitted = static_cast<std::size_t>(index) < mTextSizes.size() ? mTextSizes[index] : -1;
+    if (fitted < 0 && mOptions.TextSizes) {
+        fitted = mOptions.TextSizes->get(index);
+        if (fitted == ComponentTextSizes::kUnknown) {
+            std::int8_t size = -1;
+            fitComponentTexts(mBoard, mPcb, mOptions.ValuesTicked, mFontDpi, &index, 1, &size);
+            fitted = size;
+            mOptions.TextSizes->set(index, fitted);
+        }
+    }
     if (fitted < 0 && inBand() && mPainter.device()->logicalDpiY() == mFontDpi) {
-        // A band of a banded redraw fits its texts itself, with the widths kept from before.
+        // A part of the picture fits its texts itself, with the widths kept from before.
         std::int8_t size = -1;
         fitComponentTexts(mBoard, mPcb, mOptions.ValuesTicked, mFontDpi, &index, 1, &size);
         fitted = size;
@@ -984,13 +1159,263 @@ bool BoardPainter::redraw() {
     return drawPicture();
 }
 
-void BoardPainter::drawBand(int rowBegin, int rowEnd) {
-    mRowBegin = rowBegin;
-    mRowEnd = rowEnd;
-    mPainter.setClipRect(QRect(0, rowBegin, mSurfaceWidth, rowEnd - rowBegin));
-    drawPicture();
+void BoardPainter::beginArea(QRect area) {
+    mAreaLimited = true;
+    mArea = area;
+    mPainter.setClipRect(area);
+    if (mSurfacePixels) {
+        const QRect pixels = area & QRect(0, 0, mSurfaceWidth, mSurfaceHeight);
+        mColBegin = pixels.isEmpty() ? 0 : pixels.left();
+        mColEnd = pixels.isEmpty() ? 0 : pixels.right() + 1;
+        mRowBegin = pixels.isEmpty() ? 0 : pixels.top();
+        mRowEnd = pixels.isEmpty() ? 0 : pixels.bottom() + 1;
+    }
+}
+
+void BoardPainter::endArea() {
+    mAreaLimited = false;
+    mArea = QRect();
+    mColBegin = 0;
+    mColEnd = mSurfaceWidth;
     mRowBegin = 0;
     mRowEnd = mSurfaceHeight;
+}
+
+void BoardPainter::drawBand(int rowBegin, int rowEnd) {
+    beginArea(QRect(0, rowBegin, mSurfaceWidth, rowEnd - rowBegin));
+    drawPicture();
+    endArea();
+}
+
+int BoardPainter::textMargin() const noexcept {
+    return 2 * roundHalfEven(19.0 * mFontDpi / 72.0) + 16;
+}
+
+bool BoardPainter::redrawArea(QRect area, const CullIndex* index) {
+    mPainter.save();
+    beginArea(area);
+    const auto restore = [this] {
+        endArea();
+        mPainter.restore();
+        mPenApplied.reset();
+        mBrushApplied.reset();
+    };
+    bool drawn = false;
+    try {
+        BoardRect rect;
+        if (index && index->builtFor(mBoard) && areaOnBoard(0, rect))
+            drawn = drawPictureCulled(*index);
+        else
+            drawn = drawPicture();
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
+    return drawn;
+}
+
+bool BoardPainter::areaOnBoard(int margin, BoardRect& rect) const {
+    const int r = mPcb.Rotation;
+    const double s = mMap.scale();
+    if ((r != 0 && r != 90 && r != 180 && r != 270) || !(s > 0.0) || !std::isfinite(s))
+        return false;
+    // Pixels back to view coordinates, a pixel more each way for the rounding.
+    const double m = margin + 1.0;
+    const double minX = mPcb.ViewMin.x;
+    const double minY = mPcb.ViewMin.y;
+    const double vx0 = minX + (mArea.left() - m) / s;
+    const double vx1 = minX + (mArea.right() + 1 + m) / s;
+    double vy0 = 0;
+    double vy1 = 0;
+    if (mMap.mirrored()) {
+        vy0 = minY + (mArea.top() - m) / s;
+        vy1 = minY + (mArea.bottom() + 1 + m) / s;
+    } else {
+        const double h = mPcb.Height;
+        vy0 = minY + (h - mArea.bottom() - 1 - m) / s;
+        vy1 = minY + (h - mArea.top() + m) / s;
+    }
+    // View coordinates back to the board: T(p) = O + R·p, so p = R⁻¹(T - O).
+    const double ox = r == 0 ? 0.0 : mPcb.RotationOrigin.x;
+    const double oy = r == 0 ? 0.0 : mPcb.RotationOrigin.y;
+    double bx0 = 0, bx1 = 0, by0 = 0, by1 = 0;
+    const double ax0 = vx0 - ox, ax1 = vx1 - ox, ay0 = vy0 - oy, ay1 = vy1 - oy;
+    switch (r) {
+    case 0:
+        bx0 = ax0, bx1 = ax1, by0 = ay0, by1 = ay1;
+        break;
+    case 90: // T = O + (-y, x): x = ty, y = -tx
+        bx0 = ay0, bx1 = ay1, by0 = -ax1, by1 = -ax0;
+        break;
+    case 180: // T = O + (-x, -y)
+        bx0 = -ax1, bx1 = -ax0, by0 = -ay1, by1 = -ay0;
+        break;
+    default: // 270: T = O + (y, -x): x = -ty, y = tx
+        bx0 = -ay1, bx1 = -ay0, by0 = ax0, by1 = ax1;
+        break;
+    }
+    // The model's coordinates are floats, rotated in floats: a little room for their rounding.
+    const auto slack = [](double a, double b) {
+        return 1e-5 * std::max(std::abs(a), std::abs(b)) + 1e-6;
+    };
+    const double sx = slack(bx0, bx1) + slack(ox, 0);
+    const double sy = slack(by0, by1) + slack(oy, 0);
+    rect.MinX = static_cast<float>(bx0 - sx);
+    rect.MaxX = static_cast<float>(bx1 + sx);
+    rect.MinY = static_cast<float>(by0 - sy);
+    rect.MaxY = static_cast<float>(by1 + sy);
+    return !std::isnan(rect.MinX) && !std::isnan(rect.MaxX) && !std::isnan(rect.MinY) &&
+           !std::isnan(rect.MaxY);
+}
+
+namespace {
+
+void sortUnique(std::vector<std::uint32_t>& ranks) {
+    std::sort(ranks.begin(), ranks.end());
+    ranks.erase(std::unique(ranks.begin(), ranks.end()), ranks.end());
+}
+
+} // namespace
+
+bool BoardPainter::drawPictureCulled(const CullIndex& index) {
+    ClearSurface();
+    if (mOptions.FoundPart)
+        *mOptions.FoundPart = -1;
+    if (mBoard.BoardOutline.empty())
+        return false;
+    DrawBoardFrame(kStyleBoardFrame);
+    mWriteDirect = mSurfacePixels != nullptr;
+
+    // Marks reach three pixels from their point, pens half their width beyond it (the boxes of
+    // the index hold the widths in board units), rounding a pixel more.
+    BoardRect area;
+    if (!areaOnBoard(8, area))
+        return drawPicture();
+    const Index layerCount =
+        static_cast<Index>((mOptions.Layers ? *mOptions.Layers : mBoard.LayerList.values()).size());
+    const std::int32_t layer = mPcb.Layer;
+    std::vector<std::uint32_t> ranks;
+
+    const auto drawFree = [&](std::uint32_t rank, bool copper) {
+        const TLinePoint& e = mBoard.LineStore[static_cast<std::size_t>(index.freeLineAt(rank))];
+        const TLayerInfo* info = layerAt(e.LayerIndex);
+        if (copper)
+            drawElement(e, kStyleEtch, 0);
+        else
+            drawElement(e, kStyleEtch,
+                        (info->CopperLayer == layer && mOptions.WiresTicked) ? 0 : info->Color);
+    };
+    // DrawLayerLines(FreeLines, 7, -1): the free lines of the ticked layers, in list order.
+    const bool anyShown = anyLayerShown();
+    if (mOptions.LayerPanelActive && (anyShown || mOptions.WiresTicked)) {
+        ranks.clear();
+        for (Index l = 0; l < layerCount; ++l)
+            if (layerAt(l)->Shown != 0)
+                index.freeLines(l, area, ranks);
+        sortUnique(ranks);
+        for (const std::uint32_t r : ranks)
+            drawFree(r, false);
+    }
+    // The copper layer's layers: DrawCopperLines takes the lines of every graphic layer on it.
+    std::vector<Index> copperLayers;
+    for (Index l = 0; l < layerCount; ++l)
+        if (layerAt(l)->CopperLayer == layer)
+            copperLayers.push_back(l);
+    if (mOptions.WiresTicked) {
+        ranks.clear();
+        for (const Index l : copperLayers)
+            index.freeLines(l, area, ranks);
+        sortUnique(ranks);
+        for (const std::uint32_t r : ranks)
+            drawFree(r, true);
+    }
+    // The nets' lines of the ticked layers, net after net, each in list order.
+    if (mOptions.LayerPanelActive && anyShown) {
+        ranks.clear();
+        for (Index l = 0; l < layerCount; ++l)
+            if (layerAt(l)->Shown != 0)
+                index.netLines(l, area, ranks);
+        sortUnique(ranks);
+        for (const std::uint32_t r : ranks) {
+            const TLinePoint& e = mBoard.LineStore[static_cast<std::size_t>(index.netLineAt(r))];
+            const TLayerInfo& info = *layerAt(e.LayerIndex);
+            drawElement(e, kStyleEtch,
+                        (info.CopperLayer == layer && mOptions.WiresTicked) ? 0 : info.Color);
+        }
+    }
+
+    // Net after net: its copper, its pins, its vias. The copper of one net is all of one colour,
+    // so its order within the net does not matter; between nets it does.
+    std::vector<std::uint32_t> lines;
+    if (mOptions.ShowWires && mOptions.WiresTicked) {
+        for (const Index l : copperLayers)
+            index.netLines(l, area, lines);
+        sortUnique(lines);
+    }
+    std::vector<std::uint32_t> pins;
+    if (mOptions.ShowPins) {
+        index.pins(area, pins);
+        sortUnique(pins);
+    }
+    const bool viaCircles = mOptions.ShowWires && mBoard.LayerNameList.size() >= layer;
+    std::vector<std::uint32_t> vias;
+    if (viaCircles || mOptions.ShowVias) {
+        index.vias(area, vias);
+        sortUnique(vias);
+    }
+    std::size_t li = 0;
+    std::size_t pi = 0;
+    std::size_t vi = 0;
+    while (li < lines.size() || pi < pins.size() || vi < vias.size()) {
+        Index net = std::numeric_limits<Index>::max();
+        if (li < lines.size())
+            net = std::min(net, index.netOfLine(lines[li]));
+        if (pi < pins.size())
+            net = std::min(net, index.netOfPin(pins[pi]));
+        if (vi < vias.size())
+            net = std::min(net, index.netOfVia(vias[vi]));
+        for (; li < lines.size() && index.netOfLine(lines[li]) == net; ++li)
+            drawElement(mBoard.LineStore[static_cast<std::size_t>(index.netLineAt(lines[li]))],
+                        kStyleEtch, 0);
+        for (; pi < pins.size() && index.netOfPin(pins[pi]) == net; ++pi) {
+            const TPinPoint& pin = mBoard.PinStore[static_cast<std::size_t>(index.pinAt(pins[pi]))];
+            if (mOptions.ShowPads && pin.FirstLayer == layer)
+                DrawPad(pin, kStylePad);
+            if (pin.FirstLayer <= layer && layer <= pin.LastLayer)
+                DrawPinMark(pin, kStylePinMark);
+        }
+        for (; vi < vias.size() && index.netOfVia(vias[vi]) == net; ++vi) {
+            const TViaPoint& via = mBoard.ViaStore[static_cast<std::size_t>(index.viaAt(vias[vi]))];
+            if (via.PadStackIndex < 0 || via.PadStackIndex >= mBoard.PadStackList.size())
+                continue;
+            const TPadStackInfo& stack = mBoard.PadStackList[via.PadStackIndex];
+            if (!(stack.FirstLayer <= layer && layer <= stack.LastLayer))
+                continue;
+            if (viaCircles)
+                DrawViaCircle(via, kStyleEtch, layer);
+            if (mOptions.ShowVias)
+                DrawViaMark(via, kStyleViaMark);
+        }
+    }
+
+    if (mOptions.DrawNetDown && mOptions.DrawNet) {
+        mWriteDirect = false;
+        mOptions.DrawNet(*this);
+        mWriteDirect = mSurfacePixels != nullptr;
+    }
+
+    // Texts reach beyond their parts' outlines.
+    BoardRect partArea;
+    if (!areaOnBoard(8 + (mPcb.ShowDesig == 1 ? textMargin() : 0), partArea))
+        partArea = area;
+    ranks.clear();
+    index.components(partArea, ranks);
+    sortUnique(ranks);
+    for (const std::uint32_t r : ranks)
+        DrawComponent(index.componentAt(r), kStyleComponent);
+    mWriteDirect = false;
+    return true;
 }
 
 bool BoardPainter::drawPicture() {
@@ -1072,6 +1497,57 @@ bool BoardPainter::drawPicture() {
     mTextSizes.clear();
     mWriteDirect = false;
     return true;
+}
+
+void BoardPainter::replay(const DrawOp& op, const DrawOpList& list) {
+    mStyle = op.Before;
+    const auto record = [&](const auto& store, const auto& copies) -> decltype(&store[0]) {
+        if (op.Record >= 0)
+            return static_cast<std::size_t>(op.Record) < store.size()
+                       ? &store[static_cast<std::size_t>(op.Record)]
+                       : nullptr;
+        const std::size_t copy =
+            static_cast<std::size_t>(-2 - static_cast<std::int64_t>(op.Record));
+        return op.Record <= -2 && copy < copies.size() ? &copies[copy] : nullptr;
+    };
+    switch (op.What) {
+    case DrawOp::Kind::Line:
+        if (const TLinePoint* e = record(mBoard.LineStore, list.Lines))
+            DrawLine(*e, op.Style, op.OverrideColor);
+        break;
+    case DrawOp::Kind::Arc:
+        if (const TLinePoint* e = record(mBoard.LineStore, list.Lines))
+            DrawArc(*e, op.Style, op.OverrideColor);
+        break;
+    case DrawOp::Kind::Pad:
+        if (const TPinPoint* pin = record(mBoard.PinStore, list.Pins))
+            DrawPad(*pin, op.Style);
+        break;
+    case DrawOp::Kind::PinMark:
+        if (const TPinPoint* pin = record(mBoard.PinStore, list.Pins))
+            DrawPinMark(*pin, op.Style);
+        break;
+    case DrawOp::Kind::ViaMark:
+        if (const TViaPoint* via = record(mBoard.ViaStore, list.Vias))
+            DrawViaMark(*via, op.Style);
+        break;
+    case DrawOp::Kind::ViaCircle:
+        if (const TViaPoint* via = record(mBoard.ViaStore, list.Vias))
+            DrawViaCircle(*via, op.Style, op.Layer);
+        break;
+    case DrawOp::Kind::Frame:
+        DrawBoardFrame(op.Style);
+        break;
+    case DrawOp::Kind::Clear:
+        ClearSurface();
+        break;
+    case DrawOp::Kind::Component:
+        DrawComponent(op.Record, op.Style);
+        break;
+    case DrawOp::Kind::Rectangle:
+        DrawRectangle(op.A, op.B, op.Style);
+        break;
+    }
 }
 
 void BoardPainter::redrawOneLayer(Index layerIndex) {

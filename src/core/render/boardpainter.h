@@ -9,6 +9,7 @@
 /// two pixel corners lies within the columns and rows from the smaller corner up to, not
 /// including, the larger one, wide pens have round ends.
 
+#include "drawops.h"
 #include "drawstyle.h"
 #include "shapestamps.h"
 #include "viewgeometry.h"
@@ -21,6 +22,7 @@
 #include <QPainterPath>
 
 #include <array>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -30,6 +32,25 @@
 namespace parvix {
 
 class BoardPainter;
+class CullIndex;
+struct BoardRect;
+
+/// @brief The font sizes of the component texts on one view (one zoom, rotation and text choice),
+/// kept by CompList index so that the parts of a picture drawn one after the other fit each text
+/// once. Safe to share between threads drawing parts of the same picture.
+class ComponentTextSizes {
+public:
+    explicit ComponentTextSizes(std::size_t count);
+    /// The fitted size, or kUnknown.
+    int get(Index index) const noexcept;
+    void set(Index index, int size) noexcept;
+    std::size_t size() const noexcept { return mCount; }
+    static constexpr int kUnknown = -2;
+
+private:
+    std::unique_ptr<std::atomic<std::int8_t>[]> mSizes;
+    std::size_t mCount;
+};
 
 /// @brief What a redraw takes from the board window and the main window besides the model and
 /// the view state. The panel's ticks are the board's `TLayerInfo::Shown`, their colours
@@ -56,6 +77,12 @@ struct DrawOptions {
     /// Threads a full redraw of a big surface image is drawn on, in bands of rows; 0: one per
     /// processor. The picture is the same either way.
     int Threads = 0;
+    /// The graphic layers' ticks and colours a picture was begun with, by LayerList position.
+    /// When set, the painter reads them here instead of from the board, whose panel may have
+    /// changed them since: a part of the picture drawn later matches the rest.
+    std::shared_ptr<const std::vector<TLayerInfo>> Layers;
+    /// The component text sizes of this view, fitted once for all the parts of a picture.
+    std::shared_ptr<ComponentTextSizes> TextSizes;
 };
 
 /// @brief The board painter of one drawing pass: made over a painter and the model, which must
@@ -87,6 +114,21 @@ public:
     bool redraw();
     /// Draws one graphic layer (its LayerList index) over the current picture.
     void redrawOneLayer(Index layerIndex);
+    /// The full redraw clipped to `area` (surface pixels), on a painter over the whole surface
+    /// (a part of a picture drawn on an image of the part alone would not get the same pixels).
+    /// Through `index`, when it was built for this board and the view is turned by a multiple
+    /// of 90 degrees, only what can touch the area is visited, in the order of the full redraw;
+    /// otherwise the whole walk is clipped. Returns false when no board is loaded.
+    bool redrawArea(QRect area, const CullIndex* index);
+
+    // --- recording ---
+
+    /// From now on every primitive called on this painter (not those a primitive calls itself)
+    /// is also appended to `list`, with what it needs to be drawn again; null stops recording.
+    void record(DrawOpList* list) noexcept { mRecorder = list; }
+    /// Draws a recorded primitive again with its own pen and arguments. The painter must have
+    /// been made with the primitive's view (list.Views[op.View]).
+    void replay(const DrawOp& op, const DrawOpList& list);
 
     // --- primitives ---
 
@@ -148,8 +190,22 @@ private:
     bool writesDirectly() const noexcept;
     /// The full redraw on this painter alone.
     bool drawPicture();
+    /// The full redraw through the index, of what can touch mArea.
+    bool drawPictureCulled(const CullIndex& index);
+    /// The board rectangle whose elements can touch mArea, `margin` pixels around it included;
+    /// false when the view has no such rectangle (a rotation the index cannot follow).
+    bool areaOnBoard(int margin, BoardRect& rect) const;
+    /// Limits drawing to `area` (surface pixels): the clip, the direct writes, the texts.
+    void beginArea(QRect area);
+    void endArea();
     /// The full redraw clipped to the surface rows [rowBegin, rowEnd), on a surface image.
     void drawBand(int rowBegin, int rowEnd);
+    /// How far a component's text can reach beyond its outline's box, in pixels.
+    int textMargin() const noexcept;
+    /// The graphic layer at a LayerList position as the picture sees it (see DrawOptions::Layers),
+    /// or null when the position is out of range.
+    const TLayerInfo* layerAt(Index position) const noexcept;
+    bool anyLayerShown() const noexcept;
     static constexpr int kMaxBands = 4;
     static constexpr int kMinBandRows = 64;
     /// Below this many pixels (a 1600 x 1000 window's board up to about twice its size) a
@@ -169,11 +225,20 @@ private:
     /// Writes a figure from its stamp in the current pen and brush colours; false when the
     /// caller must draw it.
     bool stamp(const ShapeStamps::Key& key, QPoint corner, const ShapeStamps::DrawFigure& draw);
-    /// Drawing one band of a banded redraw (only part of the surface image's rows).
-    bool inBand() const noexcept { return mRowBegin != 0 || mRowEnd != mSurfaceHeight; }
-    /// True when a figure of the current pen between the rows top and bottom leaves no pixel in
-    /// the rows this painter draws on its surface image: it need not be drawn at all.
-    bool outsideRows(int top, int bottom) const noexcept;
+    /// Drawing only part of the surface (a band of a banded redraw, a tile).
+    bool inBand() const noexcept { return mAreaLimited; }
+    /// True when a figure of the current pen within these surface pixels leaves no pixel in the
+    /// part of the surface this painter draws: it need not be drawn at all.
+    bool outsideArea(int left, int top, int right, int bottom) const noexcept;
+    /// A line through the painter; on a device of more pixels than surface pixels as the
+    /// outline of its stroke filled, which clips to a part of the surface exactly as it covers
+    /// the whole (a stroked line would not).
+    void strokeLine(QPoint a, QPoint b);
+    /// While recording: widens the bounds of the primitive being recorded.
+    void touch(int left, int top, int right, int bottom) noexcept;
+    /// Records the primitive called at the outermost level while it runs.
+    class OpScope;
+    friend class OpScope;
     /// `size`: the text's font size when already fitted, else -1.
     void drawText(const QString& text, QPoint centre, QPoint boxMin, QPoint boxMax, int size);
     /// Fits the texts of the components, in drawing order, on this thread and a second one.
@@ -219,9 +284,23 @@ private:
     qsizetype mSurfaceStride = 0; ///< pixels from one row to the next
     int mSurfaceWidth = 0;
     int mSurfaceHeight = 0;
-    /// The rows the direct writes keep to: the band being drawn, else the whole image.
+    /// The rows and columns the direct writes keep to: the part being drawn, else the whole
+    /// image.
     int mRowBegin = 0;
     int mRowEnd = 0;
+    int mColBegin = 0;
+    int mColEnd = 0;
+    /// The part of the surface being drawn (surface pixels), when not all of it.
+    bool mAreaLimited = false;
+    QRect mArea;
+    /// Lines go through the painter as filled outlines (see strokeLine).
+    bool mStrokeAsFill = false;
+    /// Recording: where primitives go, how deep in primitives the painter is, and the pixels
+    /// the primitive being recorded touched.
+    DrawOpList* mRecorder = nullptr;
+    int mDepth = 0;
+    bool mTouchAll = false;
+    QRect mTouched;
     /// Set during the full redraw (but not the held net's highlight): see writesDirectly().
     bool mWriteDirect = false;
     /// The arcs and ellipses of this redraw, by shape.
