@@ -69,7 +69,12 @@ protected:
         const TViaPoint& p = host.model.ViaStore[static_cast<std::size_t>(v)];
         return PixelMap(window->Pcb)(p.X, p.Y);
     }
-    TColor pixel(QPoint p) const { return colorAt(window->Pcb1->picture(), p.x(), p.y()); }
+    /// The colour of a surface pixel (the first of its device pixels on a high-resolution
+    /// screen).
+    TColor pixel(QPoint p) const {
+        const int r = window->Pcb1->tiles().ratio();
+        return colorAt(window->Pcb1->picture(), p.x() * r, p.y() * r);
+    }
 
     void move(QPoint p, Qt::MouseButtons buttons = Qt::NoButton,
               Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
@@ -133,6 +138,29 @@ TEST_F(PointerOnABoard, NothingHappensUnlessProgramAndWindowAreActive) {
         EXPECT_EQ(host.status[2], "") << otherWindow;
         EXPECT_EQ(w().LastMouseX, 0);
         EXPECT_EQ(host.focusTaken, 0);
+    }
+}
+
+// On a screen of several device pixels per surface pixel (QT_SCALE_FACTOR=2: see the test list)
+// the picture has them all, and each mark still covers the surface pixels it covers on a plain
+// screen: the centre of every pin's plus sign is the pin's own pixel, whole.
+TEST_F(PointerOnABoard, PinMarksCoverTheirSurfacePixelsAtAnyScreenResolution) {
+    const int r = w().Pcb1->tileRatio();
+    EXPECT_EQ(w().Pcb1->tiles().ratio(), r);
+    const QImage picture = w().Pcb1->picture();
+    EXPECT_EQ(picture.size(), w().Pcb1->size() * r);
+    for (const Index pin : {c1pin1, c1pin2, testPoint}) {
+        const QPoint p = at(pin);
+        for (const QPoint d :
+             {QPoint(0, 0), QPoint(-3, 0), QPoint(2, 0), QPoint(0, -3), QPoint(0, 2)})
+            for (int dy = 0; dy < r; ++dy)
+                for (int dx = 0; dx < r; ++dx)
+                    EXPECT_EQ(colorAt(picture, (p.x() + d.x()) * r + dx, (p.y() + d.y()) * r + dy),
+                              kSilver)
+                        << "pin " << pin << " at " << d.x() << "," << d.y();
+        // The ends are left out, as on a plain screen.
+        EXPECT_NE(pixel(p + QPoint(3, 0)), kSilver);
+        EXPECT_NE(pixel(p + QPoint(0, 3)), kSilver);
     }
 }
 

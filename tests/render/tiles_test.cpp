@@ -80,6 +80,10 @@ struct View {
     bool drawNet = false;
 };
 
+void PrintTo(const View& v, std::ostream* os) {
+    *os << v.name;
+}
+
 class TilesMatchTheWholePicture : public ::testing::TestWithParam<View> {};
 
 TEST_P(TilesMatchTheWholePicture, AfterTheRedraw) {
@@ -150,6 +154,53 @@ INSTANTIATE_TEST_SUITE_P(
         View{"DrawNetHeldAt600", 1, 0, 600, false, false, true, false, false, true, true},
         View{"DrawNetHeldBottom", 4, 270, 250, false, true, true, true, false, false, true}),
     [](const ::testing::TestParamInfo<View>& p) { return std::string(p.param.name); });
+
+// On a screen of two device pixels per surface pixel the tiles are drawn at the device's
+// resolution; they must still be the picture drawn whole at that resolution.
+TEST(TiledSurface, AtTwoDevicePixelsPerSurfacePixelTilesMatchTheWholePicture) {
+    test::ensureGuiApp();
+    const Board& board = generatedBoard();
+    const CullIndex index(board);
+    for (const int layer : {1, 4}) {
+        TPcb pcb;
+        pcb.Layer = layer;
+        pcb.Rotation = layer == 1 ? 0 : 90;
+        pcb.Zoom = 4.0f;
+        pcb.ShowDesig = 1;
+        DrawOptions options;
+        options.ShowPads = true;
+        options.ShowVias = true;
+        options.ValuesTicked = layer == 4;
+        NetHighlight h;
+        h.Nets = {2};
+        h.PadsTicked = true;
+        options.DrawNetDown = layer == 4;
+        options.DrawNet = [&](BoardPainter& p) { drawNetHighlight(p, h); };
+        const QSize size = fitView(pcb, board, QSize(260, 200));
+
+        QImage whole(size * 2, QImage::Format_RGB32);
+        whole.setDevicePixelRatio(2);
+        const auto over = [&](BoardPainter& p) {
+            p.DrawPinMark(board.PinStore[7], kStyleEmphasised);
+            p.DrawComponent(3, kStyleHover);
+            p.DrawRectangle(QPoint(40, 30), QPoint(700, 500), kStyleRubberBand);
+        };
+        {
+            QPainter painter(&whole);
+            BoardPainter p(painter, board, pcb, options);
+            p.redraw();
+            over(p);
+        }
+        TiledSurface tiles;
+        ASSERT_TRUE(tiles.resize(size, 2));
+        tiles.redraw(board, pcb, options);
+        tiles.make(QRect(0, 0, 300, 200), &index); // some tiles before, the rest after
+        tiles.paintOver(pcb, options, over);
+        const QImage composed = tiles.composed(&index);
+        EXPECT_EQ(composed.size(), size * 2);
+        EXPECT_EQ(composed, whole) << "layer " << layer << ": " << firstDifference(composed, whole);
+    }
+}
 
 // A random run of what a board window draws over its picture and how it is used: markers and
 // highlights under the pointer, picks, measuring rectangles, finds, net highlights, one-layer

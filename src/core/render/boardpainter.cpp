@@ -481,9 +481,17 @@ void BoardPainter::strokeLine(QPoint a, QPoint b) {
         mPainter.drawLine(a, b);
         return;
     }
-    QPainterPath path(a);
-    path.lineTo(b);
+    // One pixel of the surface is several of the device. On a one-to-one device an odd pen
+    // covers the pixels beside its line (below a level one, right of an upright one): it is
+    // drawn along their middle, so that a mark's centre stays in its pixel and a line's ends
+    // where they were.
     const QPen pen = mPainter.pen();
+    QPointF middle(0, 0);
+    if (pen.width() % 2 == 1)
+        middle = QPointF(a.x() == b.x() || a.y() != b.y() ? 0.5 : 0.0,
+                         a.y() == b.y() || a.x() != b.x() ? 0.5 : 0.0);
+    QPainterPath path(QPointF(a) + middle);
+    path.lineTo(QPointF(b) + middle);
     QPainterPathStroker stroker(pen);
     mPainter.fillPath(stroker.createStroke(path), pen.color());
 }
