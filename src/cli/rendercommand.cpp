@@ -5,7 +5,9 @@
 #include "core/query/find.h"
 #include "core/query/nethighlight.h"
 #include "core/render/boardpainter.h"
+#include "core/render/cullindex.h"
 #include "core/render/layerimage.h"
+#include "core/render/tiles.h"
 #include "core/render/viewgeometry.h"
 
 #include <QFileInfo>
@@ -27,7 +29,8 @@ const char* const kRenderUsage =
     "       parvix-cli render PATH [--layer N] [--rotation 0|90|180|270|optimal] [--zoom PERCENT]\n"
     "                  [--size WxH] [--bw] [--no-flip] [--no-pins] [--pads] [--vias] [--no-wires]\n"
     "                  [--desig] [--values] [--lowlight] [--show-layer CLASS-SUBCLASS]...\n"
-    "                  [--net NAME [--look-through]] [--find NAME] -o OUT.png|OUT.pdf|OUT.svg\n";
+    "                  [--net NAME [--look-through]] [--find NAME] [--tiled] [--ratio N]\n"
+    "                  -o OUT.png|OUT.pdf|OUT.svg\n";
 
 namespace {
 
@@ -134,18 +137,61 @@ void drawOn(QPaintDevice& device, const Board& board, const TPcb& pcb, const Dra
     painter.end();
 }
 
+/// The picture drawn whole, as the reference drawing does it, at args.ratio device pixels per
+/// surface pixel; null when too large.
+QImage wholeImage(const Board& board, TPcb& pcb, const DrawOptions& options, const RenderArgs& a) {
+    QImage image;
+    if (a.ratio == 1) {
+        image = renderLayerImage(board, pcb, a.windowSize, options);
+    } else {
+        const QSize size = fitView(pcb, board, a.windowSize);
+        if (size.isEmpty())
+            return QImage();
+        image = QImage(size * a.ratio, QImage::Format_RGB32);
+        if (image.isNull())
+            return image;
+        image.setDevicePixelRatio(a.ratio);
+        QPainter painter(&image);
+        BoardPainter(painter, board, pcb, options).redraw();
+    }
+    if (!image.isNull() && (a.net || a.find)) {
+        QPainter painter(&image);
+        BoardPainter over(painter, board, pcb, options);
+        drawCommands(over, a);
+    }
+    return image;
+}
+
+/// The picture as a board window's tiles make it: the redraw begun, the commands drawn over it,
+/// every tile made through the board's cull index and the tiles put together.
+QImage tiledImage(const Board& board, TPcb& pcb, const DrawOptions& options, const RenderArgs& a) {
+    const QSize size = fitView(pcb, board, a.windowSize);
+    TiledSurface tiles;
+    if (size.isEmpty() || !tiles.resize(size, a.ratio))
+        return QImage();
+    tiles.redraw(board, pcb, options);
+    if (a.net || a.find)
+        tiles.paintOver(pcb, options, [&](BoardPainter& over) { drawCommands(over, a); });
+    const CullIndex index(board);
+    return tiles.composed(&index);
+}
+
 /// The options without a value: each sets one setting.
 struct Switch {
     const char* name;
     bool RenderArgs::*member;
     bool value;
 };
-constexpr Switch kSwitches[] = {
-    {"--bw", &RenderArgs::blackWhite, true},   {"--no-pins", &RenderArgs::pins, false},
-    {"--pads", &RenderArgs::pads, true},       {"--vias", &RenderArgs::vias, true},
-    {"--no-wires", &RenderArgs::wires, false}, {"--desig", &RenderArgs::desig, true},
-    {"--values", &RenderArgs::values, true},   {"--lowlight", &RenderArgs::lowlight, true},
-    {"--look-through", &RenderArgs::lookThrough, true}};
+constexpr Switch kSwitches[] = {{"--bw", &RenderArgs::blackWhite, true},
+                                {"--no-pins", &RenderArgs::pins, false},
+                                {"--pads", &RenderArgs::pads, true},
+                                {"--vias", &RenderArgs::vias, true},
+                                {"--no-wires", &RenderArgs::wires, false},
+                                {"--desig", &RenderArgs::desig, true},
+                                {"--values", &RenderArgs::values, true},
+                                {"--lowlight", &RenderArgs::lowlight, true},
+                                {"--look-through", &RenderArgs::lookThrough, true},
+                                {"--tiled", &RenderArgs::tiled, true}};
 
 } // namespace
 
@@ -206,6 +252,8 @@ RenderArgs parseRenderArgs(const QStringList& args) {
             r.net = value();
         } else if (a == "--find") {
             r.find = value();
+        } else if (a == "--ratio") {
+            r.ratio = intValue(a, value(), 1, 4);
         } else if (a == "-o") {
             r.output = value();
         } else if (a.startsWith("-")) {
@@ -233,6 +281,8 @@ RenderArgs parseRenderArgs(const QStringList& args) {
         throw RenderUsageError(
             ("-o wants a name ending in .png, .pdf or .svg, not \"" + r.output + "\"")
                 .toStdString());
+    if ((r.tiled || r.ratio != 1) && r.format != RenderFormat::Png)
+        throw RenderUsageError("--tiled and --ratio draw pixels: they want -o OUT.png");
     return r;
 }
 
@@ -244,14 +294,10 @@ QSize writeRender(Board& board, const RenderArgs& args) {
     const DrawOptions options = drawOptionsOf(board, args);
 
     if (args.format == RenderFormat::Png) {
-        QImage image = renderLayerImage(board, pcb, args.windowSize, options);
+        QImage image = args.tiled ? tiledImage(board, pcb, options, args)
+                                  : wholeImage(board, pcb, options, args);
         if (image.isNull())
-            tooLarge(QSize(pcb.Width, pcb.Height));
-        if (args.net || args.find) {
-            QPainter painter(&image);
-            BoardPainter over(painter, board, pcb, options);
-            drawCommands(over, args);
-        }
+            tooLarge(QSize(pcb.Width, pcb.Height) * args.ratio);
         QSaveFile file(args.output);
         openOutput(file);
         if (!image.save(&file, "PNG"))

@@ -6,13 +6,16 @@
 ///   parvix-cli render PATH [--layer N] [--rotation 0|90|180|270|optimal] [--zoom PERCENT]
 ///       [--size WxH] [--bw] [--no-flip] [--no-pins] [--pads] [--vias] [--no-wires] [--desig]
 ///       [--values] [--lowlight] [--show-layer CLASS-SUBCLASS]... [--net NAME [--look-through]]
-///       [--find NAME] -o OUT.png|OUT.pdf|OUT.svg
+///       [--find NAME] [--tiled] [--ratio N] -o OUT.png|OUT.pdf|OUT.svg
 ///
 /// The defaults are those of a freshly opened board window: layer 1, the "Optimal" rotation,
 /// 100 %, a 1000 by 700 window, pins on, pads and vias off, wires on, no designators, colour,
 /// the additional-layers panel active with its default ticks. Over the layer go what "Draw Net"
 /// draws for the net text --net (with "Show marked thru layers" ticked for --look-through, the
 /// --find text in the pin drop-down) and then what "Find Pin/Part" draws for the text --find.
+/// --tiled makes the PNG as a board window makes its picture, tile by tile, through the board's
+/// cull index (the same pixels); --ratio N draws it with N device pixels per surface pixel, as a
+/// board window does on a high-resolution screen.
 
 #include "core/model/board.h"
 #include "core/render/viewgeometry.h"
@@ -65,6 +68,8 @@ struct RenderArgs : ViewArgs {
     std::optional<QString> net;  ///< the net drop-down's text for "Draw Net"
     bool lookThrough = false;    ///< "Show marked thru layers"
     std::optional<QString> find; ///< the pin drop-down's text for "Find Pin/Part"
+    bool tiled = false;          ///< PNG made of a board window's tiles (the same picture)
+    int ratio = 1; ///< PNG device pixels per surface pixel, as on a high-resolution screen
     QString output;
     RenderFormat format = RenderFormat::Png;
 };

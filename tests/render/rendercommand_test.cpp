@@ -69,6 +69,10 @@ TEST(RenderArgs, MistakesAreUsageErrors) {
         {"p", "-o", "a.png", "--look-through"}, // look-through without a net
         {"p", "-o", "a.png", "--net"},
         {"p", "-o", "a.png", "--find"},
+        {"p", "-o", "a.png", "--ratio", "0"},
+        {"p", "-o", "a.png", "--ratio", "5"},
+        {"p", "-o", "a.svg", "--tiled"}, // tiles are pixels
+        {"p", "-o", "a.pdf", "--ratio", "2"},
     };
     for (const QStringList& args : bad)
         EXPECT_THROW(parseRenderArgs(args), RenderUsageError) << args.join(' ').toStdString();
@@ -264,6 +268,30 @@ TEST(WriteRender, DrawNetThenFindOverTheLayer) {
     const QImage bottom = renderNetBoard(dir, 4, {"--find", "j1"});
     EXPECT_EQ(colorAt(bottom, 80, 80), kEmphasised);
     EXPECT_EQ(boundsOf(renderNetBoard(dir, 4, {"--find", "u7"}), kEmphasised), QRect());
+}
+
+// A board window's tiles make the very picture drawn whole, with what is drawn over it, and so
+// they do at two device pixels per surface pixel.
+TEST(WriteRender, TilesMakeTheSamePictureAtEveryResolution) {
+    QTemporaryDir dir;
+    const QString out = dir.filePath("t.png");
+    const auto render = [&](const QStringList& args) {
+        Board b = netBoard();
+        writeRender(b, parseRenderArgs(QStringList{"x", "--size", "100x100", "-o", out} + args));
+        return QImage(out).convertToFormat(QImage::Format_RGB32);
+    };
+    for (const QStringList& view : {QStringList{},
+                                    QStringList{"--net", "SIG", "--look-through", "--show-layer",
+                                                "ETCH-L4", "--find", "U7", "--pads", "--vias"},
+                                    QStringList{"--layer", "4", "--rotation", "90", "--zoom", "600",
+                                                "--desig", "--values", "--bw", "--find", "J1"}}) {
+        const QImage whole = render(view);
+        EXPECT_EQ(render(view + QStringList{"--tiled"}), whole) << view.join(' ').toStdString();
+        const QImage sharp = render(view + QStringList{"--ratio", "2"});
+        EXPECT_EQ(sharp.size(), whole.size() * 2);
+        EXPECT_EQ(render(view + QStringList{"--tiled", "--ratio", "2"}), sharp)
+            << view.join(' ').toStdString();
+    }
 }
 
 } // namespace
