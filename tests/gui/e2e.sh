@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
 # Starts the real viewer on a layout under a virtual X server and checks a screenshot of the
 # screen is not blank (with a net name: that entering it in the net drop-down lights the net up;
-# with "--keys": that the keys and the context menu work over the board).
+# with "--keys": that the keys and the context menu work over the board; with "--scale N": that
+# the board shows and reads out on a screen of N device pixels per pixel).
 # Exit 77 (skipped) where Xvfb is missing.
 set -u
-shot="$1"; viewer="$2"; layout="$3"; extra="${4:-}"
+shot="$1"; viewer="$2"; layout="$3"
 if ! command -v xvfb-run >/dev/null 2>&1; then
   echo "xvfb-run not found: end-to-end test skipped (install xvfb)"
   exit 77
 fi
 unset QT_QPA_PLATFORM
 export PARVIX_E2E_OUT="${TMPDIR:-/tmp}/parvix-e2e-$$.png"
-xvfb-run -a -s "-screen 0 1280x900x24" "$shot" "$viewer" "$layout" ${extra:+"$extra"}
+shift 3
+xvfb-run -a -s "-screen 0 1280x900x24" "$shot" "$viewer" "$layout" "$@"
 rc=$?
 echo "screenshot: $PARVIX_E2E_OUT"
 exit $rc

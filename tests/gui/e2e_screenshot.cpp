@@ -14,6 +14,10 @@
 // Given "--keys" instead, it uses the keyboard and the context menu with the pointer over the
 // board: "b" turns the window's picture black-and-white (its green board frame goes) and "b" again
 // back; then the context menu's last entry, "view BOM", opens the parts-list window.
+//
+// Given "--scale N" instead, the viewer runs as on a screen of N device pixels per pixel
+// (QT_SCALE_FACTOR=N): the board must show, its pin marks N device pixels to each of theirs
+// (their centres whole), and the pointer over one must still light it up.
 
 #include <QGuiApplication>
 #include <QImage>
@@ -27,6 +31,7 @@
 #include <QThread>
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -40,15 +45,20 @@ bool colourAt(const QImage& shot, QPoint p, QRgb c) {
 }
 
 /// The centres of the pin marks on the screen, left to right: plus signs of the pin colour,
-/// three pixels each way, with their corners free.
-QList<QPoint> pinMarks(const QImage& shot) {
+/// three pixels each way, with their corners free; on a screen of `scale` device pixels per
+/// pixel, the top-left device pixel of each centre.
+QList<QPoint> pinMarks(const QImage& shot, int scale) {
     QList<QPoint> marks;
-    for (int x = 3; x < shot.width() - 3; ++x)
-        for (int y = 3; y < shot.height() - 3; ++y) {
-            bool plus = shot.pixel(x, y) == kPinMark && shot.pixel(x + 1, y + 1) != kPinMark;
+    const int s = scale;
+    const auto pin = [&](int x, int y) { return shot.pixel(x, y) == kPinMark; };
+    for (int x = 3 * s; x < shot.width() - 3 * s; ++x)
+        for (int y = 3 * s; y < shot.height() - 3 * s; ++y) {
+            // The centre's device pixels whole, its diagonal neighbours free.
+            bool plus =
+                pin(x, y) && pin(x + s - 1, y + s - 1) && !pin(x + s, y + s) && !pin(x - 1, y - 1);
             for (int d = 1; plus && d <= 2; ++d)
-                plus = shot.pixel(x - d, y) == kPinMark && shot.pixel(x + d, y) == kPinMark &&
-                       shot.pixel(x, y - d) == kPinMark && shot.pixel(x, y + d) == kPinMark;
+                plus = pin(x - d * s, y) && pin(x + d * s, y) && pin(x, y - d * s) &&
+                       pin(x, y + d * s);
             if (plus)
                 marks << QPoint(x, y);
         }
@@ -66,10 +76,10 @@ void xdotool(const QStringList& args) {
 
 /// Moves the pointer onto pin marks, left to right, until one turns green (a board window that is
 /// not the active one does not read out). Returns the pin that did, or (-1, -1).
-QPoint hoverAPin(QGuiApplication& app, const QImage& shot) {
+QPoint hoverAPin(QGuiApplication& app, const QImage& shot, int scale) {
     // Without a window manager the viewer becomes the active program only when given the focus.
     xdotool({"search", "--onlyvisible", "--class", "parvix", "windowfocus"});
-    const QList<QPoint> marks = pinMarks(shot);
+    const QList<QPoint> marks = pinMarks(shot, scale);
     std::printf("pin marks on the screen: %d\n", static_cast<int>(marks.size()));
     for (qsizetype k = 0; k < marks.size() && k < 12; ++k) {
         const QPoint p = marks[k];
@@ -233,11 +243,22 @@ bool keysAndMenu(QGuiApplication& app, QPoint pin) {
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     if (argc < 3) {
-        std::fprintf(stderr, "usage: e2e_screenshot VIEWER LAYOUT [NET | --keys]\n");
+        std::fprintf(stderr, "usage: e2e_screenshot VIEWER LAYOUT [NET | --keys | --scale N]\n");
+        return 2;
+    }
+    const QString extra = argc >= 4 ? QString::fromLocal8Bit(argv[3]) : QString();
+    const int scale = extra == QLatin1String("--scale") && argc >= 5 ? std::atoi(argv[4]) : 1;
+    if (scale < 1 || scale > 4) {
+        std::fprintf(stderr, "--scale wants 1 to 4\n");
         return 2;
     }
     QProcess viewer;
     viewer.setProcessChannelMode(QProcess::ForwardedChannels);
+    if (scale > 1) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::number(scale));
+        viewer.setProcessEnvironment(env);
+    }
     viewer.start(QString::fromLocal8Bit(argv[1]), {QString::fromLocal8Bit(argv[2])});
     if (!viewer.waitForStarted(10000)) {
         std::fprintf(stderr, "the viewer did not start\n");
@@ -267,12 +288,12 @@ int main(int argc, char** argv) {
             xdotool({"key", "Return"});
     }
     const bool shown = colours > 20 && frameGreen;
-    const QPoint hovered = shown ? hoverAPin(app, shot) : QPoint(-1, -1);
-    const QString extra = argc >= 4 ? QString::fromLocal8Bit(argv[3]) : QString();
+    const QPoint hovered = shown ? hoverAPin(app, shot, scale) : QPoint(-1, -1);
     bool followed = true; // what the extra argument asks for
     if (shown && hovered.x() >= 0 && extra == QLatin1String("--keys"))
         followed = keysAndMenu(app, hovered);
-    else if (shown && !extra.isEmpty() && extra != QLatin1String("--keys"))
+    else if (shown && !extra.isEmpty() && extra != QLatin1String("--keys") &&
+             extra != QLatin1String("--scale"))
         followed = drawNet(app, extra);
     const QByteArray out = qgetenv("PARVIX_E2E_OUT");
     if (!out.isEmpty())
