@@ -3,6 +3,7 @@
 // panel filled), offscreen, with the bill of materials chosen as the dialog would. The core's
 // share alone is parvix_bench_load's; what this adds is the windows' own part.
 
+#include "answeringui.h"
 #include "generatedboard.h"
 
 #include "core/io/choicemodel.h"
@@ -17,31 +18,13 @@
 
 namespace {
 
-/// Answers the load's dialogs as a user opening a board with its bill of materials does.
-class AnsweringUi : public parvix::GuiInteraction {
-public:
-    bool confirm(const QString&) override { return true; }
-    void information(const QString&) override {}
-    void error(const QString& message) override { errors << message; }
-    std::optional<QString> chooseFile(const parvix::OpenFileRequest&) override {
-        return std::nullopt;
-    }
-    bool chooseInputs(parvix::ChoiceModel& m) override {
-        if (!m.BListBox().empty())
-            m.BListBoxClick(static_cast<int>(m.BListBox().size()) - 1);
-        m.BNZip_OKClick();
-        return m.poll() == 1;
-    }
-    QStringList errors;
-};
-
 void BM_ViewerOpensBigBoard(benchmark::State& state) {
     const auto& big = parvix::bench::generatedBigBoard();
     const QString neutral = big.path("board_rte.txt");
     for (auto _ : state) {
         state.PauseTiming();
-        auto ui = std::make_unique<AnsweringUi>();
-        AnsweringUi* answers = ui.get();
+        auto ui = std::make_unique<parvix::bench::AnsweringUi>();
+        parvix::bench::AnsweringUi* answers = ui.get();
         auto main = std::make_unique<parvix::TMainForm>(QStringList{}, std::move(ui));
         main->show();
         QApplication::processEvents();

@@ -18,6 +18,7 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -192,16 +193,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             return &board.PinStore[in.ConsumeIntegralInRange<std::size_t>(0, board.PinStore.size() -
                                                                                  1)];
         };
-        switch (in.ConsumeIntegralInRange(0, 7)) {
+        const int what = in.ConsumeIntegralInRange(0, 7);
+        switch (what) {
         case 0:
             redraw();
             break;
         case 1:
-            if (const TPinPoint* pin = pinAt())
+            if (const TPinPoint* pin = pinAt()) {
+                const int markStyle = in.PickValueInArray({1, 2, 3, 6});
+                const int partStyle = in.PickValueInArray({2, 3, 5, 6});
                 both([&](BoardPainter& p) {
-                    p.DrawPinMark(*pin, in.PickValueInArray({1, 2, 3, 6}));
-                    p.DrawComponent(pin->PartIndex, in.PickValueInArray({2, 3, 5, 6}));
+                    p.DrawPinMark(*pin, markStyle);
+                    p.DrawComponent(pin->PartIndex, partStyle);
                 });
+            }
             break;
         case 2: {
             const QPoint a(in.ConsumeIntegralInRange(-20, 1500),
@@ -255,8 +260,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (int r = 0; r * tiles.tileSize().height() < whole.height(); ++r)
             for (int c = 0; c * tiles.tileSize().width() < whole.width(); ++c) {
                 const QRect t = tiles.tileRect(c, r) & surface;
-                if (tiles.made(t) && tiles.image().copy(t) != whole.copy(t))
+                if (tiles.made(t) && tiles.image().copy(t) != whole.copy(t)) {
+                    std::fprintf(stderr, "tile %d,%d differs after a step of kind %d\n", c, r,
+                                 what);
+                    if (const QByteArray dump = qgetenv("PARVIX_FUZZ_DUMP"); !dump.isEmpty()) {
+                        tiles.image().copy(t).save(QString::fromLocal8Bit(dump) + "-tile.png");
+                        whole.copy(t).save(QString::fromLocal8Bit(dump) + "-whole.png");
+                    }
                     std::abort();
+                }
             }
     }
     return 0;

@@ -430,23 +430,6 @@ std::vector<BoardRect> randomAreas(std::uint32_t seed, const Reference& ref, flo
     return areas;
 }
 
-/// A generated layout of these sizes, loaded; the test fails when it does not load.
-void loadGenerated(Board& board, int seed, int parts, int pins, int vias, int lines) {
-    QTemporaryDir dir;
-    gen::Options o;
-    o.seed = static_cast<std::uint64_t>(seed);
-    o.layers = 4;
-    o.parts = parts;
-    o.pins = pins;
-    o.vias = vias;
-    o.lines = lines;
-    o.bom = false;
-    const QString path = QString::fromStdString(gen::writeFolder(o, dir.path().toStdString()));
-    test::ScriptedInteraction ui;
-    LoadContext context;
-    ASSERT_EQ(GlobFileOpen(board, path, ui, context).outcome, LoadOutcome::Loaded);
-}
-
 // --- the tests ---
 
 TEST(CullIndex, MatchesTheWalkOnRandomBoards) {
@@ -588,7 +571,7 @@ TEST(CullIndex, BuiltForTheBoardItWasBuiltFrom) {
 
 TEST(CullIndex, MatchesTheWalkOnAGeneratedLayout) {
     Board b;
-    ASSERT_NO_FATAL_FAILURE(loadGenerated(b, 6, 80, 320, 160, 6000));
+    ASSERT_EQ(test::loadGeneratedLayout(b, 6, 80, 320, 160, 6000, false), QString());
     const CullIndex index(b);
     EXPECT_TRUE(index.builtFor(b));
     expectMapsMatch(b, index);

@@ -33,29 +33,11 @@ void walkingRedraw(BoardPainter& p, const Board& b, const TPcb& pcb, const DrawO
         p.DrawComponent(i, kStyleComponent);
 }
 
-/// A generated layout of these sizes, with its bill of materials or not, loaded; the test fails
-/// when it does not load.
-void loadGenerated(Board& board, int seed, int parts, int pins, int vias, int lines, bool bom) {
-    QTemporaryDir dir;
-    gen::Options o;
-    o.seed = seed;
-    o.layers = 4;
-    o.parts = parts;
-    o.pins = pins;
-    o.vias = vias;
-    o.lines = lines;
-    o.bom = bom;
-    const QString path = QString::fromStdString(gen::writeFolder(o, dir.path().toStdString()));
-    test::ScriptedInteraction ui;
-    LoadContext context;
-    ASSERT_EQ(GlobFileOpen(board, path, ui, context).outcome, LoadOutcome::Loaded);
-}
-
 TEST(IndexedRedraw, MatchesTheWalkOverEveryList) {
     test::ensureGuiApp();
     Board board;
     // Etch rows jump between nets and layers.
-    ASSERT_NO_FATAL_FAILURE(loadGenerated(board, 5, 20, 60, 0, 3000, false));
+    ASSERT_EQ(test::loadGeneratedLayout(board, 5, 20, 60, 0, 3000, false), QString());
     // Several ticked layers, so that the runs of one net are merged back into list order.
     for (TLayerInfo& info : board.LayerList.values())
         info.Shown = 1;
@@ -84,7 +66,7 @@ TEST(IndexedRedraw, MatchesTheWalkOverEveryList) {
 TEST(BandedRedraw, SameAsOnePainter) {
     test::ensureGuiApp();
     Board board;
-    ASSERT_NO_FATAL_FAILURE(loadGenerated(board, 8, 60, 240, 120, 4000, true));
+    ASSERT_EQ(test::loadGeneratedLayout(board, 8, 60, 240, 120, 4000, true), QString());
     board.LayerList.values().back().Shown = 1;
 
     struct View {

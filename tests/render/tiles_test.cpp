@@ -24,13 +24,7 @@ namespace {
 const Board& generatedBoard() {
     static const std::unique_ptr<Board> board = [] {
         auto b = std::make_unique<Board>();
-        gen::Options o;
-        o.seed = 8;
-        o.parts = 60;
-        o.pins = 240;
-        o.vias = 120;
-        o.lines = 4000;
-        const QString error = test::loadGeneratedLayout(*b, o);
+        const QString error = test::loadGeneratedLayout(*b, 8, 60, 240, 120, 4000, true);
         if (!error.isEmpty())
             throw std::runtime_error(error.toStdString());
         return b;
@@ -200,6 +194,40 @@ TEST(TiledSurface, AtTwoDevicePixelsPerSurfacePixelTilesMatchTheWholePicture) {
         EXPECT_EQ(composed.size(), size * 2);
         EXPECT_EQ(composed, whole) << "layer " << layer << ": " << firstDifference(composed, whole);
     }
+}
+
+// The pointer going to and fro between two pins for a long time draws their marks and parts
+// again and again; the list of what was drawn keeps what still shows, not every stroke, and the
+// tiles made later still get the picture.
+TEST(TiledSurface, MarksDrawnAgainAndAgainDoNotGrowTheReplayList) {
+    test::ensureGuiApp();
+    const Board& board = generatedBoard();
+    const CullIndex index(board);
+    TPcb pcb;
+    pcb.ShowDesig = 1;
+    const DrawOptions options;
+    WholePicture whole{QImage(), pcb};
+    whole.redraw(board, QSize(300, 220), options);
+    pcb = whole.pcb;
+    TiledSurface tiles;
+    ASSERT_TRUE(tiles.resize(QSize(pcb.Width, pcb.Height)));
+    tiles.redraw(board, pcb, options);
+    tiles.make(QRect(0, 0, 50, 50), &index);
+    const TPinPoint& a = board.PinStore[3];
+    const TPinPoint& b = board.PinStore[40];
+    for (int k = 0; k < 6000; ++k) {
+        const TPinPoint& from = k % 2 ? a : b;
+        const TPinPoint& to = k % 2 ? b : a;
+        const auto move = [&](BoardPainter& p) {
+            p.DrawPinMark(from, kStylePinMark);
+            p.DrawPinMark(to, kStyleHover);
+            p.DrawPad(to, kStyleHighlighted);
+        };
+        tiles.paintOver(pcb, options, move);
+        whole.paintOver(board, options, move);
+    }
+    EXPECT_LT(tiles.replayList().Ops.size(), 9000u); // of 18,000 drawn
+    EXPECT_EQ(tiles.composed(&index), whole.image);
 }
 
 // A random run of what a board window draws over its picture and how it is used: markers and

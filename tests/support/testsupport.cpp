@@ -129,4 +129,17 @@ QString loadGeneratedLayout(Board& board, const gen::Options& options) {
     return r.error.isEmpty() ? QStringLiteral("not loaded") : r.error;
 }
 
+QString loadGeneratedLayout(Board& board, std::uint64_t seed, int parts, int pins, int vias,
+                            std::int64_t lines, bool bom) {
+    gen::Options o;
+    o.seed = seed;
+    o.layers = 4;
+    o.parts = parts;
+    o.pins = pins;
+    o.vias = vias;
+    o.lines = lines;
+    o.bom = bom;
+    return loadGeneratedLayout(board, o);
+}
+
 } // namespace parvix::test

@@ -97,6 +97,9 @@ QString writeLayout(const gen::Options& options, const QString& folder, bool arc
 /// Writes a generated layout's tables into a temporary folder and loads it into `board`. Returns
 /// the load's error text, empty when it loaded.
 QString loadGeneratedLayout(Board& board, const gen::Options& options);
+/// The same for a four-layer layout of these sizes, with its bill of materials or not.
+QString loadGeneratedLayout(Board& board, std::uint64_t seed, int parts, int pins, int vias,
+                            std::int64_t lines, bool bom);
 
 /// A memory stream over the bytes of a string.
 std::unique_ptr<MemoryStream> streamOf(const std::string& bytes);

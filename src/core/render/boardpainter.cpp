@@ -461,13 +461,7 @@ BoardPainter::PixelPair BoardPainter::DrawLine(const TLinePoint& e, int style,
     // A one-pixel line never paints its end pixel, so one without length paints nothing.
     if (a == b && mStyle.Width == 1)
         return {a, b};
-    const int left = std::min(a.x(), b.x());
-    const int right = std::max(a.x(), b.x());
-    const int top = std::min(a.y(), b.y());
-    const int bottom = std::max(a.y(), b.y());
-    if (mRecorder)
-        touch(left, top, right, bottom);
-    if (outsideArea(left, top, right, bottom))
+    if (!touchFigure(a, b))
         return {a, b};
     if ((a.x() == b.x() || a.y() == b.y()) && writeStraightLine(a, b))
         return {a, b};
@@ -494,6 +488,21 @@ void BoardPainter::strokeLine(QPoint a, QPoint b) {
     path.lineTo(QPointF(b) + middle);
     QPainterPathStroker stroker(pen);
     mPainter.fillPath(stroker.createStroke(path), pen.color());
+}
+
+bool BoardPainter::touchFigure(QPoint a, QPoint b) noexcept {
+    const int left = std::min(a.x(), b.x());
+    const int right = std::max(a.x(), b.x());
+    const int top = std::min(a.y(), b.y());
+    const int bottom = std::max(a.y(), b.y());
+    if (mRecorder)
+        touch(left, top, right, bottom);
+    return !outsideArea(left, top, right, bottom);
+}
+
+bool BoardPainter::farOff(QPoint p) noexcept {
+    constexpr int kFar = 1 << 30; // far beyond the largest surface a window can have
+    return p.x() < -kFar || p.x() > kFar || p.y() < -kFar || p.y() > kFar;
 }
 
 void BoardPainter::touch(int left, int top, int right, int bottom) noexcept {
@@ -525,13 +534,7 @@ BoardPainter::PixelPair BoardPainter::DrawArc(const TLinePoint& e, int style,
     const auto box = figureBox(c1, c2);
     if (!box)
         return {c1, c2};
-    const int left = std::min(c1.x(), c2.x());
-    const int right = std::max(c1.x(), c2.x());
-    const int top = std::min(c1.y(), c2.y());
-    const int bottom = std::max(c1.y(), c2.y());
-    if (mRecorder)
-        touch(left, top, right, bottom);
-    if (outsideArea(left, top, right, bottom))
+    if (!touchFigure(c1, c2))
         return {c1, c2};
     // A closed arc is not stamped: whether its end meets its start exactly, which decides the
     // painter's last pixel, depends on the rounding of where it lies.
@@ -784,6 +787,9 @@ void BoardPainter::DrawPinMark(const TPinPoint& pin, int style) {
     scope.record(pin, mBoard.PinStore, &DrawOpList::Pins);
     const QPoint p = mMap(pin.X, pin.Y);
     SetDrawStyle(style, 0);
+    // A mark this far off lies on no surface, and its ends would overflow.
+    if (farOff(p))
+        return;
     if (mRecorder)
         touch(p.x() - 3, p.y() - 3, p.x() + 3, p.y() + 3);
     if (outsideArea(p.x() - 3, p.y() - 3, p.x() + 3, p.y() + 3))
@@ -800,6 +806,9 @@ void BoardPainter::DrawViaMark(const TViaPoint& via, int style) {
     scope.record(via, mBoard.ViaStore, &DrawOpList::Vias);
     const QPoint p = mMap(via.X, via.Y);
     SetDrawStyle(style, 0);
+    // A mark this far off lies on no surface, and its ends would overflow.
+    if (farOff(p))
+        return;
     if (mRecorder)
         touch(p.x() - 3, p.y() - 3, p.x() + 3, p.y() + 3);
     if (outsideArea(p.x() - 3, p.y() - 3, p.x() + 3, p.y() + 3))
@@ -829,13 +838,7 @@ void BoardPainter::drawEllipseBetween(QPoint a, QPoint b) {
     const auto box = figureBox(a, b);
     if (!box)
         return;
-    const int left = std::min(a.x(), b.x());
-    const int right = std::max(a.x(), b.x());
-    const int top = std::min(a.y(), b.y());
-    const int bottom = std::max(a.y(), b.y());
-    if (mRecorder)
-        touch(left, top, right, bottom);
-    if (outsideArea(left, top, right, bottom))
+    if (!touchFigure(a, b))
         return;
     // A hatched brush lines up with the image, not with the figure: it cannot be stamped.
     if (stampsAllowed() && mStyle.Brush != BrushKind::Hatch) {
@@ -1387,31 +1390,12 @@ bool BoardPainter::drawPictureCulled(const CullIndex& index) {
             drawElement(mBoard.LineStore[static_cast<std::size_t>(index.netLineAt(lines[li]))],
                         kStyleEtch, 0);
         for (; pi < pins.size() && index.netOfPin(pins[pi]) == net; ++pi) {
-            const TPinPoint& pin = mBoard.PinStore[static_cast<std::size_t>(index.pinAt(pins[pi]))];
-            if (mOptions.ShowPads && pin.FirstLayer == layer)
-                DrawPad(pin, kStylePad);
-            if (pin.FirstLayer <= layer && layer <= pin.LastLayer)
-                DrawPinMark(pin, kStylePinMark);
+            drawPin(mBoard.PinStore[static_cast<std::size_t>(index.pinAt(pins[pi]))]);
         }
-        for (; vi < vias.size() && index.netOfVia(vias[vi]) == net; ++vi) {
-            const TViaPoint& via = mBoard.ViaStore[static_cast<std::size_t>(index.viaAt(vias[vi]))];
-            if (via.PadStackIndex < 0 || via.PadStackIndex >= mBoard.PadStackList.size())
-                continue;
-            const TPadStackInfo& stack = mBoard.PadStackList[via.PadStackIndex];
-            if (!(stack.FirstLayer <= layer && layer <= stack.LastLayer))
-                continue;
-            if (viaCircles)
-                DrawViaCircle(via, kStyleEtch, layer);
-            if (mOptions.ShowVias)
-                DrawViaMark(via, kStyleViaMark);
-        }
+        for (; vi < vias.size() && index.netOfVia(vias[vi]) == net; ++vi)
+            drawVia(mBoard.ViaStore[static_cast<std::size_t>(index.viaAt(vias[vi]))], viaCircles);
     }
-
-    if (mOptions.DrawNetDown && mOptions.DrawNet) {
-        mWriteDirect = false;
-        mOptions.DrawNet(*this);
-        mWriteDirect = mSurfacePixels != nullptr;
-    }
+    drawHeldNet();
 
     // Texts reach beyond their parts' outlines.
     BoardRect partArea;
@@ -1466,38 +1450,16 @@ bool BoardPainter::drawPicture() {
             if (mOptions.ShowWires)
                 drawNetCopperLines(index, first + k, kStyleEtch);
             if (mOptions.ShowPins) {
-                for (std::uint32_t p = mPinWalk.Starts[k]; p < mPinWalk.Starts[k + 1]; ++p) {
-                    const TPinPoint& pin =
-                        mBoard.PinStore[static_cast<std::size_t>(mPinWalk.Items[p])];
-                    if (mOptions.ShowPads && pin.FirstLayer == layer)
-                        DrawPad(pin, kStylePad);
-                    if (pin.FirstLayer <= layer && layer <= pin.LastLayer)
-                        DrawPinMark(pin, kStylePinMark);
-                }
+                for (std::uint32_t p = mPinWalk.Starts[k]; p < mPinWalk.Starts[k + 1]; ++p)
+                    drawPin(mBoard.PinStore[static_cast<std::size_t>(mPinWalk.Items[p])]);
             }
             if (!anyVias)
                 continue;
-            for (std::uint32_t v = mViaWalk.Starts[k]; v < mViaWalk.Starts[k + 1]; ++v) {
-                const TViaPoint& via = mBoard.ViaStore[static_cast<std::size_t>(mViaWalk.Items[v])];
-                if (via.PadStackIndex < 0 || via.PadStackIndex >= mBoard.PadStackList.size())
-                    continue;
-                const TPadStackInfo& stack = mBoard.PadStackList[via.PadStackIndex];
-                if (!(stack.FirstLayer <= layer && layer <= stack.LastLayer))
-                    continue;
-                if (viaCircles)
-                    DrawViaCircle(via, kStyleEtch, layer);
-                if (mOptions.ShowVias)
-                    DrawViaMark(via, kStyleViaMark);
-            }
+            for (std::uint32_t v = mViaWalk.Starts[k]; v < mViaWalk.Starts[k + 1]; ++v)
+                drawVia(mBoard.ViaStore[static_cast<std::size_t>(mViaWalk.Items[v])], viaCircles);
         }
     }
-
-    if (mOptions.DrawNetDown && mOptions.DrawNet) {
-        // The highlight may use the painter as it likes.
-        mWriteDirect = false;
-        mOptions.DrawNet(*this);
-        mWriteDirect = mSurfacePixels != nullptr;
-    }
+    drawHeldNet();
 
     fittedTexts();
     for (Index i : mTextFits ? mTextFits->Order : mBoard.CompList.order())
@@ -1556,6 +1518,36 @@ void BoardPainter::replay(const DrawOp& op, const DrawOpList& list) {
         DrawRectangle(op.A, op.B, op.Style);
         break;
     }
+}
+
+void BoardPainter::drawPin(const TPinPoint& pin) {
+    const std::int32_t layer = mPcb.Layer;
+    if (mOptions.ShowPads && pin.FirstLayer == layer)
+        DrawPad(pin, kStylePad);
+    if (pin.FirstLayer <= layer && layer <= pin.LastLayer)
+        DrawPinMark(pin, kStylePinMark);
+}
+
+void BoardPainter::drawVia(const TViaPoint& via, bool circles) {
+    const std::int32_t layer = mPcb.Layer;
+    if (via.PadStackIndex < 0 || via.PadStackIndex >= mBoard.PadStackList.size())
+        return;
+    const TPadStackInfo& stack = mBoard.PadStackList[via.PadStackIndex];
+    if (!(stack.FirstLayer <= layer && layer <= stack.LastLayer))
+        return;
+    if (circles)
+        DrawViaCircle(via, kStyleEtch, layer);
+    if (mOptions.ShowVias)
+        DrawViaMark(via, kStyleViaMark);
+}
+
+void BoardPainter::drawHeldNet() {
+    if (!mOptions.DrawNetDown || !mOptions.DrawNet)
+        return;
+    // The highlight may use the painter as it likes.
+    mWriteDirect = false;
+    mOptions.DrawNet(*this);
+    mWriteDirect = mSurfacePixels != nullptr;
 }
 
 void BoardPainter::redrawOneLayer(Index layerIndex) {

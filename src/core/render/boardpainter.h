@@ -190,6 +190,12 @@ private:
     bool writesDirectly() const noexcept;
     /// The full redraw on this painter alone.
     bool drawPicture();
+    /// A pin's pad and mark as the full redraw draws them on the view's layer.
+    void drawPin(const TPinPoint& pin);
+    /// A via's circle (when `circles`) and mark as the full redraw draws them.
+    void drawVia(const TViaPoint& via, bool circles);
+    /// The held net's highlight over the picture, when "Draw Net" is down.
+    void drawHeldNet();
     /// The full redraw through the index, of what can touch mArea.
     bool drawPictureCulled(const CullIndex& index);
     /// The board rectangle whose elements can touch mArea, `margin` pixels around it included;
@@ -234,6 +240,12 @@ private:
     /// outline of its stroke filled, which clips to a part of the surface exactly as it covers
     /// the whole (a stroked line would not).
     void strokeLine(QPoint a, QPoint b);
+    /// True for a pixel so far off that no surface has it (a point of the board far away, its
+    /// pixel held at the ends of the pixel range).
+    static bool farOff(QPoint p) noexcept;
+    /// A figure within the box of two pixel corners: its pixels recorded as touched, and true
+    /// when it can reach the part of the surface being drawn.
+    bool touchFigure(QPoint a, QPoint b) noexcept;
     /// While recording: widens the bounds of the primitive being recorded.
     void touch(int left, int top, int right, int bottom) noexcept;
     /// Records the primitive called at the outermost level while it runs.

@@ -47,6 +47,9 @@ struct DrawOp {
     QRect Bounds;    ///< pixels it can have touched; not valid: anywhere
     QPoint A;        ///< a rectangle's corners
     QPoint B;
+    /// Drawn over since by a primitive that paints every one of its pixels: it need not be
+    /// drawn again.
+    bool Dead = false;
 };
 
 /// The view state a primitive draws with: the window's view and the options primitives read.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <exception>
 #include <system_error>
 #include <thread>
@@ -125,6 +126,8 @@ bool TiledSurface::redraw(const Board& board, const TPcb& pcb, DrawOptions optio
     mOps.clear();
     mOpsByTile.clear();
     mOpsEverywhere.clear();
+    mLastOfShape.clear();
+    mDeadOps = 0;
     mHeld.clear();
     mBoard = &board;
     mPcb = pcb;
@@ -192,6 +195,7 @@ QRect TiledSurface::paintOver(const TPcb& pcb, const DrawOptions& options,
         return QRect();
     fileOps(first);
     const QRect surface(QPoint(0, 0), mSize);
+    const auto firstNew = static_cast<std::uint32_t>(first);
     QRect touched;
     for (std::size_t i = first; i < mOps.Ops.size(); ++i) {
         const QRect& b = mOps.Ops[i].Bounds;
@@ -207,13 +211,93 @@ QRect TiledSurface::paintOver(const TPcb& pcb, const DrawOptions& options,
         const QRect area = tileRect(column, row) & surface;
         if (!area.intersects(touched))
             continue;
-        std::vector<std::uint32_t> ops = opsOfTile(column, row);
-        ops.erase(ops.begin(),
-                  std::lower_bound(ops.begin(), ops.end(), static_cast<std::uint32_t>(first)));
         painter.setClipRect(area);
-        replay(painter, mOps, ops, area);
+        replay(painter, mOps, opsOfTileFrom(column, row, firstNew), area);
     }
+    painter.end();
+    forgetOverdrawn(first);
     return touched;
+}
+
+namespace {
+
+/// What decides the pixels a primitive paints: its kind, its record, the view it was drawn in,
+/// and the pen and brush shape (not the colours). Empty for a primitive that does not paint its
+/// pixels over whatever lies there: not-XOR pens, and texts, whose smoothed edges blend.
+std::string shapeOf(const DrawOp& op, const DrawOpList& list) {
+    if (op.What == DrawOp::Kind::Component || op.What == DrawOp::Kind::Frame ||
+        op.What == DrawOp::Kind::Clear || op.What == DrawOp::Kind::Rectangle)
+        return std::string();
+    const DrawOpView& v = list.Views[op.View];
+    const PenBrush pen =
+        resolveDrawStyle(op.Style, op.OverrideColor, v.Pcb.BlackWhite == 1, v.Lowlight, op.Before);
+    if (pen.NotXor)
+        return std::string();
+    const std::int32_t fields[7] = {static_cast<std::int32_t>(op.What),
+                                    op.Record,
+                                    static_cast<std::int32_t>(op.View),
+                                    op.Layer,
+                                    pen.Width,
+                                    pen.Dotted ? 1 : 0,
+                                    static_cast<std::int32_t>(pen.Brush)};
+    std::string key(sizeof fields, '\0');
+    std::memcpy(key.data(), fields, sizeof fields);
+    return key;
+}
+
+} // namespace
+
+void TiledSurface::forgetOverdrawn(std::size_t first) {
+    // A mark drawn again on the same pin in another colour (the pointer's marker and the mark
+    // put back) paints the very pixels the earlier one painted: the earlier one no longer shows
+    // anywhere, and hovering for hours must not grow the list.
+    for (std::size_t i = first; i < mOps.Ops.size(); ++i) {
+        const std::string shape = shapeOf(mOps.Ops[i], mOps);
+        if (shape.empty())
+            continue;
+        const auto [at, added] = mLastOfShape.try_emplace(shape, static_cast<std::uint32_t>(i));
+        if (!added) {
+            DrawOp& earlier = mOps.Ops[at->second];
+            if (!earlier.Dead) {
+                earlier.Dead = true;
+                ++mDeadOps;
+            }
+            at->second = static_cast<std::uint32_t>(i);
+        }
+    }
+    if (mDeadOps < 4096 || mDeadOps * 2 < mOps.Ops.size())
+        return;
+    // Most are dead: the live ones on their own, filed again.
+    std::vector<DrawOp> live;
+    live.reserve(mOps.Ops.size() - mDeadOps);
+    for (const DrawOp& op : mOps.Ops)
+        if (!op.Dead)
+            live.push_back(op);
+    mOps.Ops = std::move(live);
+    mDeadOps = 0;
+    mOpsByTile.clear();
+    mOpsEverywhere.clear();
+    mLastOfShape.clear();
+    fileOps(0);
+    for (std::size_t i = 0; i < mOps.Ops.size(); ++i)
+        if (const std::string shape = shapeOf(mOps.Ops[i], mOps); !shape.empty())
+            mLastOfShape[shape] = static_cast<std::uint32_t>(i);
+}
+
+std::vector<std::uint32_t> TiledSurface::opsOfTileFrom(int column, int row,
+                                                       std::uint32_t first) const {
+    std::vector<std::uint32_t> ops;
+    const auto tail = [first](const std::vector<std::uint32_t>& v) {
+        return std::lower_bound(v.begin(), v.end(), first);
+    };
+    const auto found = mOpsByTile.find(keyOf(column, row));
+    if (found == mOpsByTile.end()) {
+        ops.assign(tail(mOpsEverywhere), mOpsEverywhere.end());
+        return ops;
+    }
+    std::merge(tail(found->second), found->second.end(), tail(mOpsEverywhere), mOpsEverywhere.end(),
+               std::back_inserter(ops));
+    return ops;
 }
 
 void TiledSurface::fileOps(std::size_t first) {
@@ -237,24 +321,13 @@ void TiledSurface::fileOps(std::size_t first) {
     }
 }
 
-std::vector<std::uint32_t> TiledSurface::opsOfTile(int column, int row) const {
-    std::vector<std::uint32_t> ops;
-    const auto found = mOpsByTile.find(keyOf(column, row));
-    if (found == mOpsByTile.end())
-        return mOpsEverywhere;
-    ops.reserve(found->second.size() + mOpsEverywhere.size());
-    std::merge(found->second.begin(), found->second.end(), mOpsEverywhere.begin(),
-               mOpsEverywhere.end(), std::back_inserter(ops));
-    return ops;
-}
-
 void TiledSurface::replay(QPainter& painter, const DrawOpList& list,
                           const std::vector<std::uint32_t>& ops, QRect area) const {
     std::unique_ptr<BoardPainter> board;
     std::uint32_t view = 0;
     for (const std::uint32_t i : ops) {
         const DrawOp& op = list.Ops[i];
-        if (op.Bounds.isValid() && !op.Bounds.intersects(area))
+        if (op.Dead || (op.Bounds.isValid() && !op.Bounds.intersects(area)))
             continue;
         if (!board || view != op.View) {
             board.reset();
@@ -290,7 +363,7 @@ void TiledSurface::drawTile(int column, int row, const CullIndex* index) {
         BoardPainter board(painter, *mBoard, mPcb, options);
         board.redrawArea(area, index);
     }
-    const std::vector<std::uint32_t> ops = opsOfTile(column, row);
+    const std::vector<std::uint32_t> ops = opsOfTileFrom(column, row, 0);
     if (!ops.empty()) {
         painter.setClipRect(area);
         replay(painter, mOps, ops, area);

@@ -29,6 +29,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -115,10 +116,13 @@ private:
     /// painter clipped to it.
     void replay(QPainter& painter, const DrawOpList& list, const std::vector<std::uint32_t>& ops,
                 QRect area) const;
-    /// The replay list's operations meeting a tile, in order.
-    std::vector<std::uint32_t> opsOfTile(int column, int row) const;
     /// Files the list's operations from `first` on under the tiles they touch.
     void fileOps(std::size_t first);
+    /// Marks the operations the ones from `first` on paint over entirely as dead, and drops
+    /// the dead ones from the list when they are many.
+    void forgetOverdrawn(std::size_t first);
+    /// The operations from `first` on that meet a tile, in order.
+    std::vector<std::uint32_t> opsOfTileFrom(int column, int row, std::uint32_t first) const;
     /// An image over the reserved pixels, for a painter of its own.
     QImage view() const;
     /// The memory a made tile holds, and giving it back.
@@ -141,6 +145,10 @@ private:
     DrawOpView mTextSizesView;
 
     DrawOpList mOps;
+    /// The last live operation of each shape of primitive (see forgetOverdrawn), and how many
+    /// are dead.
+    std::unordered_map<std::string, std::uint32_t> mLastOfShape;
+    std::size_t mDeadOps = 0;
     std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> mOpsByTile;
     std::vector<std::uint32_t> mOpsEverywhere; ///< operations touching very many tiles
 
