@@ -277,6 +277,24 @@ TEST(Redraw, ViaCirclesNeedTheLayerNameAndViaMarksTheLayerRange) {
     EXPECT_EQ(colorAt(render(b, viewOf(1), noWires), 50, 50), kFrame);
 }
 
+// A pin or via so far off that its pixel is held at the end of the pixel range is on no view:
+// its mark draws nothing (its ends would run past the range and across the picture).
+TEST(Redraw, MarksOfFarOffPinsAndViasDrawNothing) {
+    Board b = squareBoard(2);
+    b.PadStackList.add("V", padStack(1, 2, {}));
+    const Index net = b.addNet("N");
+    DrawOptions o;
+    o.ShowVias = true;
+    const QImage plain = render(b, viewOf(1), o);
+    for (const float far : {1e12f, -1e12f}) {
+        b.addPin(pinAt(net, far, 50, 1, 2));
+        b.addPin(pinAt(net, 50, far, 1, 2));
+        b.addVia(viaAt(net, far, far));
+    }
+    EXPECT_EQ(render(b, viewOf(1), o), plain);
+    EXPECT_EQ(render(b, viewOf(2), o), render(squareBoard(2), viewOf(2), o));
+}
+
 TEST(Redraw, ThinLinesAndMarksAreThePaintersUpToTheImageEdges) {
     // The full redraw may write thin straight lines and pin and via marks into an image itself;
     // they must be the bytes the painter's one-pixel lines give, clipped at every edge, in every
