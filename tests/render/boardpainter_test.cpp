@@ -278,7 +278,8 @@ TEST(Redraw, ViaCirclesNeedTheLayerNameAndViaMarksTheLayerRange) {
 }
 
 // A pin or via so far off that its pixel is held at the end of the pixel range is on no view:
-// its mark draws nothing (its ends would run past the range and across the picture).
+// its mark draws nothing, in the redraw and over it (its ends would run past the range and back
+// across the picture).
 TEST(Redraw, MarksOfFarOffPinsAndViasDrawNothing) {
     Board b = squareBoard(2);
     b.PadStackList.add("V", padStack(1, 2, {}));
@@ -291,8 +292,18 @@ TEST(Redraw, MarksOfFarOffPinsAndViasDrawNothing) {
         b.addPin(pinAt(net, 50, far, 1, 2));
         b.addVia(viaAt(net, far, far));
     }
-    EXPECT_EQ(render(b, viewOf(1), o), plain);
-    EXPECT_EQ(render(b, viewOf(2), o), render(squareBoard(2), viewOf(2), o));
+    TPcb pcb = viewOf(1);
+    QImage picture = renderLayerImage(b, pcb, QSize(100, 100), o);
+    EXPECT_EQ(picture, plain);
+    {
+        QPainter painter(&picture);
+        BoardPainter p(painter, b, pcb, o);
+        for (const TPinPoint& pin : b.PinStore)
+            p.DrawPinMark(pin, kStyleEmphasised);
+        for (const TViaPoint& via : b.ViaStore)
+            p.DrawViaMark(via, kStyleFound);
+    }
+    EXPECT_EQ(picture, plain);
 }
 
 TEST(Redraw, ThinLinesAndMarksAreThePaintersUpToTheImageEdges) {
