@@ -136,7 +136,14 @@ public:
     void repaint() { mWindow->Pcb1->repaint(); }
     /// Updates the window system queued (scroll bars, the scroll's own update) are handled
     /// outside the timed parts.
-    void settle() { QApplication::processEvents(); }
+    /// What happens while the user looks: the events, and the tiles the window makes ahead of
+    /// the view meanwhile (at most a second of it).
+    void settle() {
+        const auto until = Clock::now() + std::chrono::seconds(1);
+        do
+            QApplication::processEvents();
+        while (mWindow->Pcb1->makingTilesAhead() && Clock::now() < until);
+    }
 
     /// The view's size in surface pixels, and the surface's.
     QSize viewSize() const { return mWindow->visibleSize(); }

@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -30,6 +31,54 @@ PcbSurface::PcbSurface(TMDIChild& owner) : QWidget(&owner), mOwner(owner) {
     setObjectName(QStringLiteral("Pcb1"));
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    mAhead = new QTimer(this);
+    mAhead->setSingleShot(true);
+    mAhead->setInterval(0);
+    connect(mAhead, &QTimer::timeout, this, &PcbSurface::makeTilesAhead);
+}
+
+qint64 PcbSurface::tileBudget(QRect shown) const {
+    const qint64 ratio = mTiles.ratio();
+    return kTileBudget * std::max(shown.width(), 1) * std::max(shown.height(), 1) * ratio * ratio *
+           4;
+}
+
+bool PcbSurface::makingTilesAhead() const {
+    return mAhead->isActive();
+}
+
+QRect PcbSurface::aheadOf(QRect shown) const {
+    if (shown.isEmpty())
+        return QRect();
+    // Where the view last went; at an edge, back the other way; else down, up, right, left.
+    for (const QPoint d :
+         {mMotion, -mMotion, QPoint(0, 1), QPoint(0, -1), QPoint(1, 0), QPoint(-1, 0)}) {
+        const QRect page = shown.translated(d.x() * shown.width(), d.y() * shown.height()) & rect();
+        if (!page.isEmpty() && !d.isNull())
+            return page;
+    }
+    return QRect();
+}
+
+void PcbSurface::makeTilesAhead() {
+    const QRect shown = shownRect();
+    const QRect ahead = aheadOf(shown);
+    if (ahead.isEmpty() || mTiles.image().isNull() || mTiles.made(ahead))
+        return;
+    const qint64 tileBytes = qint64(mTiles.tileSize().width()) * mTiles.tileSize().height() *
+                             mTiles.ratio() * mTiles.ratio() * 4;
+    // Room first: what is neither in view nor ahead goes, oldest first; then only as many as
+    // the budget holds.
+    const qint64 budget = tileBudget(shown);
+    mTiles.trim(shown | ahead, budget - qint64(kTilesAhead) * tileBytes);
+    const qint64 room = budget - mTiles.heldBytes();
+    const auto count = static_cast<std::size_t>(
+        std::clamp<qint64>(room / std::max<qint64>(tileBytes, 1), 0, qint64(kTilesAhead)));
+    if (count == 0)
+        return;
+    mTiles.make(ahead, mOwner.host().cullIndex(), 0, count);
+    if (!mTiles.made(ahead))
+        mAhead->start();
 }
 
 int PcbSurface::tileRatio() const {
@@ -73,6 +122,10 @@ void PcbSurface::paintEvent(QPaintEvent* event) {
         painter.fillRect(event->rect(), Qt::white);
         return;
     }
+    // Tiles out of view go, oldest first, before the new ones are made, when together they
+    // would hold more than a few views' worth.
+    const QRect shown = shownRect();
+    mTiles.trim(shown | area, tileBudget(shown) - mTiles.missingBytes(area));
     if (!mTiles.make(area, mOwner.host().cullIndex()) && !mTiles.made(area)) {
         // No memory for the tiles: nothing to show until there is.
         painter.fillRect(area, Qt::white);
@@ -80,10 +133,19 @@ void PcbSurface::paintEvent(QPaintEvent* event) {
     }
     const int ratio = mTiles.ratio();
     painter.drawImage(area, mTiles.image(), QRect(area.topLeft() * ratio, area.size() * ratio));
-    // Tiles out of view go when they would hold more than a few views' worth.
-    const QRect shown = shownRect();
-    mTiles.trim(shown | area, kTileBudget * qint64(std::max(shown.width(), 1)) *
-                                  std::max(shown.height(), 1) * ratio * ratio * 4);
+    // The next page ahead, where the view last went, is made while the program waits.
+    if (!shown.isEmpty() && shown != mLastShown) {
+        if (!mLastShown.isEmpty() && shown.size() == mLastShown.size()) {
+            const QPoint moved = shown.topLeft() - mLastShown.topLeft();
+            const bool across = std::abs(moved.x()) * qint64(shown.height()) >
+                                std::abs(moved.y()) * qint64(shown.width());
+            mMotion = across ? QPoint((moved.x() > 0) - (moved.x() < 0), 0)
+                             : QPoint(0, (moved.y() > 0) - (moved.y() < 0));
+        }
+        mLastShown = shown;
+    }
+    if (!mTiles.made(aheadOf(shown)))
+        mAhead->start();
 }
 
 void PcbSurface::mousePressEvent(QMouseEvent* event) {

@@ -16,6 +16,7 @@
 #include <memory>
 
 class QFrame;
+class QTimer;
 class QListWidget;
 class QScrollArea;
 
@@ -36,9 +37,12 @@ public:
     /// The address space a surface may reserve (its picture's bytes at device resolution); a
     /// larger one is refused like one the system cannot give, and the zoom steps back.
     static qint64 MaxReservedBytes;
-    /// The tiles kept besides those in view hold at most this many times the view's own pixel
-    /// bytes, in view ones included.
-    static constexpr qint64 kTileBudget = 3;
+    /// The tiles hold at most this many times the view's own pixel bytes (or those in view
+    /// alone, when more): those in view, the view's next page ahead where it last moved, made
+    /// while the program waits, and what was seen last.
+    static constexpr qint64 kTileBudget = 4;
+    /// Tiles made at a time while the program waits: short enough not to hold up the user.
+    static constexpr std::size_t kTilesAhead = 8;
 
     /// Sets the surface's size in surface pixels; false when its space cannot be had.
     bool resizeSurface(QSize size);
@@ -54,6 +58,15 @@ public:
     int tileRatio() const;
     /// The part of the surface the scroll box shows.
     QRect shownRect() const;
+    /// The tiles' memory budget for the view `shown`.
+    qint64 tileBudget(QRect shown) const;
+    /// The part of the surface one view ahead of `shown` in the direction the view last moved
+    /// (down when it has not moved; the other way at an edge); empty when the view shows all.
+    QRect aheadOf(QRect shown) const;
+    /// Makes a few tiles of the view's next page ahead; again later while some are missing.
+    void makeTilesAhead();
+    /// True while tiles ahead of the view are still to be made.
+    bool makingTilesAhead() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -64,6 +77,9 @@ protected:
 private:
     TMDIChild& mOwner;
     TiledSurface mTiles;
+    QTimer* mAhead = nullptr;
+    QRect mLastShown;
+    QPoint mMotion{0, 1}; ///< the direction the view last moved: -1, 0 or 1 each way
 };
 
 /// The corners of a measuring rectangle, in surface pixels.

@@ -381,7 +381,19 @@ bool TiledSurface::made(QRect area) const {
     return true;
 }
 
-bool TiledSurface::make(QRect area, const CullIndex* index, int threads) {
+qint64 TiledSurface::missingBytes(QRect area) const {
+    int c0 = 0, r0 = 0, c1 = 0, r1 = 0;
+    if (mImage.isNull() || !tileSpan(area, c0, r0, c1, r1))
+        return 0;
+    qint64 bytes = 0;
+    for (int r = r0; r <= r1; ++r)
+        for (int c = c0; c <= c1; ++c)
+            if (!mTiles.contains(keyOf(c, r)))
+                bytes += tileBytes(keyOf(c, r));
+    return bytes;
+}
+
+bool TiledSurface::make(QRect area, const CullIndex* index, int threads, std::size_t limit) {
     int c0 = 0, r0 = 0, c1 = 0, r1 = 0;
     if (mImage.isNull() || !tileSpan(area, c0, r0, c1, r1))
         return true;
@@ -392,7 +404,7 @@ bool TiledSurface::make(QRect area, const CullIndex* index, int threads) {
             const auto found = mTiles.find(keyOf(c, r));
             if (found != mTiles.end())
                 found->second.LastUse = mClock;
-            else
+            else if (missing.size() < limit)
                 missing.emplace_back(c, r);
         }
     if (missing.empty())

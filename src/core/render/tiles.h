@@ -28,6 +28,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -64,11 +65,15 @@ public:
     QRect paintOver(const TPcb& pcb, const DrawOptions& options,
                     const std::function<void(BoardPainter&)>& draw);
 
-    /// Makes the tiles meeting `area` that are not made yet, on up to `threads` threads (0: one
-    /// per processor), through `index` when it was built for the board (else each tile walks the
-    /// whole board, clipped). Marks every tile meeting the area as just used. False when the
-    /// system had no memory for them (nothing then shows there).
-    bool make(QRect area, const CullIndex* index, int threads = 0);
+    /// Makes the tiles meeting `area` that are not made yet (the first `limit` of them, row by
+    /// row), on up to `threads` threads (0: one per processor), through `index` when it was
+    /// built for the board (else each tile walks the whole board, clipped). Marks every tile
+    /// meeting the area as just used. False when the system had no memory for them (nothing then
+    /// shows there).
+    bool make(QRect area, const CullIndex* index, int threads = 0,
+              std::size_t limit = std::numeric_limits<std::size_t>::max());
+    /// The bytes the tiles meeting `area` that are not made would take.
+    qint64 missingBytes(QRect area) const;
     /// True when every tile meeting `area` is made.
     bool made(QRect area) const;
     /// Gives back the memory of the tiles used longest ago, never one meeting `keep`, until the
