@@ -65,6 +65,16 @@ TEST_F(Viewer, ASurfaceWhoseSpaceCannotBeHadStepsTheZoomBack) {
     EXPECT_EQ(w->Pcb1->tiles().size(), w->Pcb1->size());
 }
 
+/// The memory tiles may hold with `view` shown: the tiles in view, and besides them at most a few
+/// views' worth.
+qint64 heldAtMost(const TiledSurface& tiles, QRect view) {
+    const QSize t = tiles.tileSize();
+    const qint64 inView = qint64(view.right() / t.width() - view.left() / t.width() + 1) *
+                          (view.bottom() / t.height() - view.top() / t.height() + 1) * t.width() *
+                          t.height() * 4;
+    return std::max(inView, PcbSurface::kTileBudget * view.width() * view.height() * 4);
+}
+
 TEST_F(Viewer, AtSixHundredPercentOnlyTheTilesInViewAndAFewMoreHoldMemory) {
     load();
     TMDIChild* w = active();
@@ -76,14 +86,7 @@ TEST_F(Viewer, AtSixHundredPercentOnlyTheTilesInViewAndAFewMoreHoldMemory) {
     const QRect shown = w->Pcb1->shownRect();
     ASSERT_FALSE(shown.isEmpty());
     EXPECT_TRUE(tiles.made(shown));
-    // The tiles in view, and besides them at most a few views' worth.
-    const auto bound = [&](QRect view) {
-        const QSize t = tiles.tileSize();
-        const qint64 inView = qint64(view.right() / t.width() - view.left() / t.width() + 1) *
-                              (view.bottom() / t.height() - view.top() / t.height() + 1) *
-                              t.width() * t.height() * 4;
-        return std::max(inView, PcbSurface::kTileBudget * view.width() * view.height() * 4);
-    };
+    const auto bound = [&](QRect view) { return heldAtMost(tiles, view); };
     EXPECT_LE(tiles.heldBytes(), bound(shown));
     // Scrolled across the whole picture, the memory stays bounded.
     for (int y = 0; y < w->Pcb1->height(); y += w->visibleSize().height())
@@ -93,6 +96,31 @@ TEST_F(Viewer, AtSixHundredPercentOnlyTheTilesInViewAndAFewMoreHoldMemory) {
             ASSERT_TRUE(tiles.made(w->Pcb1->shownRect()));
             ASSERT_LE(tiles.heldBytes(), bound(w->Pcb1->shownRect()));
         }
+}
+
+TEST_F(Viewer, ThePageBelowIsMadeWhileTheProgramWaitsAndTheOtherWayAtTheBottom) {
+    load();
+    TMDIChild* w = active();
+    bar().ZoomSpinEdit->setValue(600);
+    const TiledSurface& tiles = w->Pcb1->tiles();
+    const auto waitForTilesAhead = [&] {
+        for (int k = 0; k < 500 && w->Pcb1->makingTilesAhead(); ++k)
+            QApplication::processEvents();
+    };
+    w->Pcb1->repaint();
+    waitForTilesAhead();
+    const QRect shown = w->Pcb1->shownRect();
+    ASSERT_LT(shown.bottom(), w->Pcb1->height() - 1);
+    EXPECT_TRUE(tiles.made(shown.translated(0, shown.height()) & w->Pcb1->rect()));
+    EXPECT_LE(tiles.heldBytes(), heldAtMost(tiles, shown));
+
+    // At the bottom, the page above.
+    w->scrollTo(0, w->Pcb1->height());
+    w->Pcb1->repaint();
+    waitForTilesAhead();
+    const QRect bottom = w->Pcb1->shownRect();
+    EXPECT_TRUE(tiles.made(bottom.translated(0, -bottom.height()) & w->Pcb1->rect()));
+    EXPECT_LE(tiles.heldBytes(), heldAtMost(tiles, bottom));
 }
 
 // --- a board window on its own, with a stand-in for the main window ---
