@@ -7,7 +7,9 @@
 #include "drawbench.h"
 
 #include "core/render/boardpainter.h"
+#include "core/render/cullindex.h"
 #include "core/render/layerimage.h"
+#include "core/render/tiles.h"
 #include "core/render/viewgeometry.h"
 
 #include <QImage>
@@ -93,6 +95,47 @@ void BM_Surface600(benchmark::State& state) {
 }
 
 BENCHMARK(BM_Surface600)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+/// A board window's tiles at 600 %: making every tile of one view in the middle of the picture,
+/// as a zoom or a jump there does, through the board's cull index (built once, outside the
+/// timing). args: window width and height, layer (0 = the bottom layer), designators shown
+/// (0/1), threads (0: one per processor).
+void BM_TilesOfAView(benchmark::State& state) {
+    const parvix::Board& board = bigBoard();
+    static const parvix::CullIndex index(board);
+    parvix::TPcb pcb;
+    pcb.Layer = state.range(2) == 0 ? board.LayerCount : static_cast<std::int32_t>(state.range(2));
+    pcb.Zoom = 6.0f;
+    pcb.ShowDesig = static_cast<std::uint8_t>(state.range(3));
+    pcb.Rotation = parvix::OptimalRotation(board);
+    const QSize window(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    const QSize size = parvix::fitView(pcb, board, window);
+    parvix::TiledSurface tiles;
+    if (!tiles.resize(size)) {
+        state.SkipWithError("surface could not be reserved");
+        return;
+    }
+    const parvix::DrawOptions options;
+    const QRect view(
+        QPoint((size.width() - window.width()) / 2, (size.height() - window.height()) / 2), window);
+    for (auto _ : state) {
+        state.PauseTiming();
+        tiles.redraw(board, pcb, options);
+        state.ResumeTiming();
+        tiles.make(view, &index, static_cast<int>(state.range(4)));
+    }
+    state.counters["tiles"] = static_cast<double>(tiles.tileCount());
+    state.counters["view_Mpx"] = window.width() * window.height() / 1e6;
+}
+
+BENCHMARK(BM_TilesOfAView)
+    ->ArgNames({"w", "h", "layer", "desig", "threads"})
+    ->Args({1600, 1000, 1, 0, 0})
+    ->Args({3840, 2100, 1, 0, 0})
+    ->Args({3840, 2100, 0, 1, 0})
+    ->Args({3840, 2100, 1, 0, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace
 

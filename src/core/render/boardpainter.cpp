@@ -872,11 +872,12 @@ bool BoardPainter::stampsAllowed() const noexcept {
 bool BoardPainter::stamp(const ShapeStamps::Key& key, QPoint corner,
                          const ShapeStamps::DrawFigure& draw) {
     // Within the part this painter draws: a band or a tile, else the whole image.
-    return mStamps.write(key, mStyle.Width / 2 + 2, corner - QPoint(mColBegin, mRowBegin), draw,
-                         mSurfacePixels + static_cast<qsizetype>(mRowBegin) * mSurfaceStride +
-                             mColBegin,
-                         mSurfaceStride, mColEnd - mColBegin, mRowEnd - mRowBegin,
-                         pixelOf(mStyle.PenColor), pixelOf(mStyle.BrushColor));
+    ShapeStamps& stamps = mOptions.Stamps ? *mOptions.Stamps : mStamps;
+    return stamps.write(key, mStyle.Width / 2 + 2, corner - QPoint(mColBegin, mRowBegin), draw,
+                        mSurfacePixels + static_cast<qsizetype>(mRowBegin) * mSurfaceStride +
+                            mColBegin,
+                        mSurfaceStride, mColEnd - mColBegin, mRowEnd - mRowBegin,
+                        pixelOf(mStyle.PenColor), pixelOf(mStyle.BrushColor));
 }
 
 bool BoardPainter::outsideArea(int left, int top, int right, int bottom) const noexcept {
@@ -1375,24 +1376,36 @@ bool BoardPainter::drawPictureCulled(const CullIndex& index) {
         index.vias(area, vias);
         sortUnique(vias);
     }
+    // The net of each, looked up once: the walk below compares them again and again.
+    const auto netsOf = [](const std::vector<std::uint32_t>& of, auto netOf) {
+        std::vector<Index> nets(of.size());
+        for (std::size_t k = 0; k < of.size(); ++k)
+            nets[k] = netOf(of[k]);
+        return nets;
+    };
+    const std::vector<Index> lineNets =
+        netsOf(lines, [&](std::uint32_t r) { return index.netOfLine(r); });
+    const std::vector<Index> pinNets =
+        netsOf(pins, [&](std::uint32_t r) { return index.netOfPin(r); });
+    const std::vector<Index> viaNets =
+        netsOf(vias, [&](std::uint32_t r) { return index.netOfVia(r); });
     std::size_t li = 0;
     std::size_t pi = 0;
     std::size_t vi = 0;
     while (li < lines.size() || pi < pins.size() || vi < vias.size()) {
         Index net = std::numeric_limits<Index>::max();
         if (li < lines.size())
-            net = std::min(net, index.netOfLine(lines[li]));
+            net = std::min(net, lineNets[li]);
         if (pi < pins.size())
-            net = std::min(net, index.netOfPin(pins[pi]));
+            net = std::min(net, pinNets[pi]);
         if (vi < vias.size())
-            net = std::min(net, index.netOfVia(vias[vi]));
-        for (; li < lines.size() && index.netOfLine(lines[li]) == net; ++li)
+            net = std::min(net, viaNets[vi]);
+        for (; li < lines.size() && lineNets[li] == net; ++li)
             drawElement(mBoard.LineStore[static_cast<std::size_t>(index.netLineAt(lines[li]))],
                         kStyleEtch, 0);
-        for (; pi < pins.size() && index.netOfPin(pins[pi]) == net; ++pi) {
+        for (; pi < pins.size() && pinNets[pi] == net; ++pi)
             drawPin(mBoard.PinStore[static_cast<std::size_t>(index.pinAt(pins[pi]))]);
-        }
-        for (; vi < vias.size() && index.netOfVia(vias[vi]) == net; ++vi)
+        for (; vi < vias.size() && viaNets[vi] == net; ++vi)
             drawVia(mBoard.ViaStore[static_cast<std::size_t>(index.viaAt(vias[vi]))], viaCircles);
     }
     drawHeldNet();

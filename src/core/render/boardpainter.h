@@ -83,6 +83,9 @@ struct DrawOptions {
     std::shared_ptr<const std::vector<TLayerInfo>> Layers;
     /// The component text sizes of this view, fitted once for all the parts of a picture.
     std::shared_ptr<ComponentTextSizes> TextSizes;
+    /// Stamps kept from one drawing to the next on this thread (the parts of a picture drawn
+    /// one after the other meet the same figures); null: the painter keeps its own.
+    ShapeStamps* Stamps = nullptr;
 };
 
 /// @brief The board painter of one drawing pass: made over a painter and the model, which must

@@ -342,7 +342,7 @@ void TiledSurface::replay(QPainter& painter, const DrawOpList& list,
     }
 }
 
-void TiledSurface::drawTile(int column, int row, const CullIndex* index) {
+void TiledSurface::drawTile(int column, int row, const CullIndex* index, ShapeStamps& stamps) {
     QImage image = view();
     QPainter painter(&image);
     const QRect area = tileRect(column, row) & QRect(QPoint(0, 0), mSize);
@@ -352,6 +352,7 @@ void TiledSurface::drawTile(int column, int row, const CullIndex* index) {
         return;
     }
     DrawOptions options = mOptions;
+    options.Stamps = &stamps;
     std::vector<std::uint32_t> held;
     if (options.DrawNetDown && !mHeld.empty()) {
         held.resize(mHeld.Ops.size());
@@ -427,10 +428,12 @@ bool TiledSurface::make(QRect area, const CullIndex* index, int threads, std::si
         1;
     std::atomic<std::size_t> next{0};
     std::vector<std::exception_ptr> errors(static_cast<std::size_t>(helpers) + 1);
+    while (mStamps.size() < errors.size())
+        mStamps.push_back(std::make_unique<ShapeStamps>());
     const auto work = [&](std::size_t worker) {
         try {
             for (std::size_t k = next.fetch_add(1); k < todo.size(); k = next.fetch_add(1))
-                drawTile(todo[k].first, todo[k].second, index);
+                drawTile(todo[k].first, todo[k].second, index, *mStamps[worker]);
         } catch (...) {
             errors[worker] = std::current_exception();
         }

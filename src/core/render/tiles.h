@@ -115,8 +115,9 @@ private:
     }
     /// The tiles meeting a rectangle: columns and rows, last ones included; empty when none.
     bool tileSpan(QRect area, int& c0, int& r0, int& c1, int& r1) const noexcept;
-    /// Draws one tile: the full redraw clipped to it, then its share of the replay list.
-    void drawTile(int column, int row, const CullIndex* index);
+    /// Draws one tile: the full redraw clipped to it, then its share of the replay list, with
+    /// the stamps of the thread drawing it.
+    void drawTile(int column, int row, const CullIndex* index, ShapeStamps& stamps);
     /// Replays the operations `ops` (positions in `list`, ascending) that meet `area` on a
     /// painter clipped to it.
     void replay(QPainter& painter, const DrawOpList& list, const std::vector<std::uint32_t>& ops,
@@ -159,6 +160,8 @@ private:
 
     std::unordered_map<std::uint64_t, Tile> mTiles;
     std::uint64_t mClock = 0;
+    /// The stamps of each thread that makes tiles, kept from one tile and one make to the next.
+    std::vector<std::unique_ptr<ShapeStamps>> mStamps;
 };
 
 } // namespace parvix
