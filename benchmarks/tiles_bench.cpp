@@ -1,4 +1,5 @@
-// A board window drawing its picture in tiles, on the generator's big board, offscreen: the
+// A board window drawing its picture in tiles, on the generator's big board (or the layout
+// PARVIX_BENCH_LAYOUT names), offscreen: the
 // memory one window takes from 100 % to 600 % while it is scrolled across the board, the time
 // from a zoom change to the view drawn, and the time of a scroll by a window height and by a
 // small step. Beside them the whole picture drawn into one image at 600 %, as the window drew
@@ -167,13 +168,17 @@ public:
 
 private:
     BoardViewer() {
-        const auto& big = parvix::bench::generatedBigBoard();
+        // PARVIX_BENCH_LAYOUT names another layout to open (the neutral table's path), for
+        // boards larger than the generated one.
+        const QString named = qEnvironmentVariable("PARVIX_BENCH_LAYOUT");
+        const QString neutral =
+            named.isEmpty() ? parvix::bench::generatedBigBoard().path("board_rte.txt") : named;
         auto ui = std::make_unique<parvix::bench::AnsweringUi>();
         parvix::bench::AnsweringUi* answers = ui.get();
         mMain = std::make_unique<parvix::TMainForm>(QStringList{}, std::move(ui));
         mMain->show();
         QApplication::processEvents();
-        mMain->GlobFileOpen(big.path("board_rte.txt"));
+        mMain->GlobFileOpen(neutral);
         QApplication::processEvents();
         const QList<TMDIChild*> windows = mMain->boardWindows();
         if (!answers->errors.isEmpty() || windows.isEmpty()) {
