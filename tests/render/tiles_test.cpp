@@ -186,10 +186,14 @@ TEST(TiledSurface, AtTwoDevicePixelsPerSurfacePixelTilesMatchTheWholePicture) {
             over(p);
         }
         TiledSurface tiles;
-        ASSERT_TRUE(tiles.resize(size, 2));
+        // On a plain screen first: drawn over, then moved to the sharper one.
+        ASSERT_TRUE(tiles.resize(size, 1));
         tiles.redraw(board, pcb, options);
-        tiles.make(QRect(0, 0, 300, 200), &index); // some tiles before, the rest after
+        tiles.make(QRect(0, 0, 300, 200), &index);
         tiles.paintOver(pcb, options, over);
+        ASSERT_TRUE(tiles.resize(size, 2));
+        EXPECT_EQ(tiles.tileCount(), 0u);
+        tiles.make(QRect(0, 0, 300, 200), &index);
         const QImage composed = tiles.composed(&index);
         EXPECT_EQ(composed.size(), size * 2);
         EXPECT_EQ(composed, whole) << "layer " << layer << ": " << firstDifference(composed, whole);

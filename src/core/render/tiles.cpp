@@ -45,8 +45,15 @@ bool TiledSurface::resize(QSize size, int ratio) {
     // A tile is a page of memory wide at device resolution, and a whole number of surface
     // pixels each way.
     const int pageWidth = std::clamp(SurfaceMemory::pageWidth(), 256, 4096);
-    mTile = QSize(pageWidth % mRatio == 0 ? pageWidth / mRatio : pageWidth,
-                  kTileRows % mRatio == 0 ? kTileRows / mRatio : kTileRows);
+    const QSize tile(pageWidth % mRatio == 0 ? pageWidth / mRatio : pageWidth,
+                     kTileRows % mRatio == 0 ? kTileRows / mRatio : kTileRows);
+    if (tile != mTile) {
+        // What was drawn over the picture stays; it is filed under the new tiles.
+        mTile = tile;
+        mOpsByTile.clear();
+        mOpsEverywhere.clear();
+        fileOps(0);
+    }
     if (mSize.isEmpty())
         return true;
     const qint64 width = qint64(mSize.width()) * mRatio;
