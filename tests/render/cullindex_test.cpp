@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <initializer_list>
 #include <limits>
 #include <random>
@@ -578,6 +579,97 @@ TEST(CullIndex, MatchesTheWalkOnAGeneratedLayout) {
     const float lo = std::min(b.BoardMin.x, b.BoardMin.y);
     const float hi = std::max(b.BoardMax.x, b.BoardMax.y);
     expectQueriesMatch(b, index, randomAreas(6, referenceOf(b), lo, hi, 150));
+}
+
+// A view of one copper layer takes the pins and vias of the spans that reach it: every pin it
+// draws (a pad on the first layer, a mark within the span), every via whose stack reaches it,
+// and nothing the plain query would not give.
+TEST(CullIndex, PinsAndViasOfALayerAreThoseItDraws) {
+    Board b;
+    ASSERT_EQ(test::loadGeneratedLayout(b, 4, 40, 300, 120, 2000, false), QString());
+    // Rare spans too, beyond those a grid of their own is kept for.
+    for (int k = 0; k < 40; ++k) {
+        TPinPoint p = b.PinStore[static_cast<std::size_t>(k)];
+        p.FirstLayer = 1 + k % 5;
+        p.LastLayer = k % 7;
+        b.addPin(p);
+    }
+    b.PadStackList.add("ODD", TPadStackInfo{2, 3, {5.0f}});
+    TViaPoint v = b.ViaStore.front();
+    v.PadStackIndex = b.PadStackList.size() - 1;
+    b.addVia(v);
+    const CullIndex index(b);
+    const BoardRect everywhere{-1e9f, -1e9f, 1e9f, 1e9f};
+    std::vector<std::uint32_t> all;
+    index.pins(everywhere, all);
+    std::sort(all.begin(), all.end());
+    std::vector<std::uint32_t> allVias;
+    index.vias(everywhere, allVias);
+    std::sort(allVias.begin(), allVias.end());
+    for (std::int32_t layer = 0; layer <= b.LayerCount + 1; ++layer) {
+        std::vector<std::uint32_t> on;
+        index.pinsOnLayer(everywhere, layer, on);
+        std::sort(on.begin(), on.end());
+        EXPECT_TRUE(std::includes(all.begin(), all.end(), on.begin(), on.end()));
+        for (std::uint32_t r = 0; r < index.pinCount(); ++r) {
+            const TPinPoint& p = b.PinStore[static_cast<std::size_t>(index.pinAt(r))];
+            if (p.FirstLayer == layer || (p.FirstLayer <= layer && layer <= p.LastLayer)) {
+                EXPECT_TRUE(std::binary_search(on.begin(), on.end(), r))
+                    << "pin rank " << r << " on layer " << layer;
+            }
+        }
+        std::vector<std::uint32_t> viasOn;
+        index.viasOnLayer(everywhere, layer, viasOn);
+        std::sort(viasOn.begin(), viasOn.end());
+        EXPECT_TRUE(std::includes(allVias.begin(), allVias.end(), viasOn.begin(), viasOn.end()));
+        for (std::uint32_t r = 0; r < index.viaCount(); ++r) {
+            const TViaPoint& via = b.ViaStore[static_cast<std::size_t>(index.viaAt(r))];
+            const TPadStackInfo& stack = b.PadStackList[via.PadStackIndex];
+            if (stack.FirstLayer <= layer && layer <= stack.LastLayer) {
+                EXPECT_TRUE(std::binary_search(viasOn.begin(), viasOn.end(), r))
+                    << "via rank " << r << " on layer " << layer;
+            }
+        }
+        if (layer == 2) { // an inner layer: the parts' pins on the outer ones are not among them
+            EXPECT_LT(on.size(), all.size());
+        }
+    }
+}
+
+// The nets of a sorted run of ranks, found in one pass, are each rank's own: any subset, with
+// repeats, ranks of empty nets' neighbours, and ranks beyond the last.
+TEST(CullIndex, NetsOfSortedRanksInOnePassAreEachRanksNet) {
+    Board b;
+    ASSERT_EQ(test::loadGeneratedLayout(b, 9, 30, 200, 90, 3000, false), QString());
+    b.addNet("EMPTY");
+    const CullIndex index(b);
+    std::mt19937 random(3);
+    struct Kind {
+        std::size_t count;
+        std::function<Index(std::uint32_t)> one;
+        std::function<void(const std::vector<std::uint32_t>&, std::vector<Index>&)> all;
+    };
+    const Kind kinds[] = {
+        {index.netLineCount(), [&](std::uint32_t r) { return index.netOfLine(r); },
+         [&](const auto& r, auto& n) { index.netsOfLines(r, n); }},
+        {index.pinCount(), [&](std::uint32_t r) { return index.netOfPin(r); },
+         [&](const auto& r, auto& n) { index.netsOfPins(r, n); }},
+        {index.viaCount(), [&](std::uint32_t r) { return index.netOfVia(r); },
+         [&](const auto& r, auto& n) { index.netsOfVias(r, n); }},
+    };
+    for (const Kind& kind : kinds)
+        for (const std::size_t take :
+             {std::size_t{0}, std::size_t{1}, std::size_t{7}, kind.count / 3, kind.count + 5}) {
+            std::vector<std::uint32_t> ranks;
+            for (std::size_t k = 0; k < take; ++k)
+                ranks.push_back(static_cast<std::uint32_t>(random() % (kind.count + 3)));
+            std::sort(ranks.begin(), ranks.end());
+            std::vector<Index> nets;
+            kind.all(ranks, nets);
+            ASSERT_EQ(nets.size(), ranks.size());
+            for (std::size_t k = 0; k < ranks.size(); ++k)
+                ASSERT_EQ(nets[k], kind.one(ranks[k])) << "rank " << ranks[k];
+        }
 }
 
 } // namespace

@@ -1367,28 +1367,22 @@ bool BoardPainter::drawPictureCulled(const CullIndex& index) {
     }
     std::vector<std::uint32_t> pins;
     if (mOptions.ShowPins) {
-        index.pins(area, pins);
+        index.pinsOnLayer(area, layer, pins);
         sortUnique(pins);
     }
     const bool viaCircles = mOptions.ShowWires && mBoard.LayerNameList.size() >= layer;
     std::vector<std::uint32_t> vias;
     if (viaCircles || mOptions.ShowVias) {
-        index.vias(area, vias);
+        index.viasOnLayer(area, layer, vias);
         sortUnique(vias);
     }
     // The net of each, looked up once: the walk below compares them again and again.
-    const auto netsOf = [](const std::vector<std::uint32_t>& of, auto netOf) {
-        std::vector<Index> nets(of.size());
-        for (std::size_t k = 0; k < of.size(); ++k)
-            nets[k] = netOf(of[k]);
-        return nets;
-    };
-    const std::vector<Index> lineNets =
-        netsOf(lines, [&](std::uint32_t r) { return index.netOfLine(r); });
-    const std::vector<Index> pinNets =
-        netsOf(pins, [&](std::uint32_t r) { return index.netOfPin(r); });
-    const std::vector<Index> viaNets =
-        netsOf(vias, [&](std::uint32_t r) { return index.netOfVia(r); });
+    std::vector<Index> lineNets;
+    std::vector<Index> pinNets;
+    std::vector<Index> viaNets;
+    index.netsOfLines(lines, lineNets);
+    index.netsOfPins(pins, pinNets);
+    index.netsOfVias(vias, viaNets);
     std::size_t li = 0;
     std::size_t pi = 0;
     std::size_t vi = 0;

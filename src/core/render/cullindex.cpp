@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <numeric>
 
 namespace parvix {
@@ -295,6 +296,36 @@ Index CullIndex::Kind::netOf(std::uint32_t rank) const noexcept {
     return static_cast<Index>(it - NetStarts.begin() - 1);
 }
 
+void CullIndex::Kind::netsOf(const std::vector<std::uint32_t>& ranks,
+                             std::vector<Index>& nets) const {
+    nets.resize(ranks.size());
+    // Ascending ranks meet the nets in order: each net is found by stepping on from the last,
+    // in growing strides, instead of searching all the nets again.
+    std::size_t net = 0;
+    for (std::size_t k = 0; k < ranks.size(); ++k) {
+        const std::uint32_t rank = ranks[k];
+        if (rank >= At.size() || NetStarts.empty() || (k > 0 && rank < ranks[k - 1])) {
+            nets[k] = netOf(rank);
+            continue;
+        }
+        // The last net starting at or before the rank, from `net` on.
+        std::size_t step = 1;
+        std::size_t low = net;
+        std::size_t high = net + 1;
+        while (high < NetStarts.size() && NetStarts[high] <= rank) {
+            low = high;
+            high += step;
+            step *= 2;
+        }
+        high = std::min(high, NetStarts.size());
+        const auto it =
+            std::upper_bound(NetStarts.begin() + static_cast<std::ptrdiff_t>(low),
+                             NetStarts.begin() + static_cast<std::ptrdiff_t>(high), rank);
+        net = static_cast<std::size_t>(it - NetStarts.begin()) - 1;
+        nets[k] = static_cast<Index>(net);
+    }
+}
+
 std::size_t CullIndex::Kind::memoryBytes() const noexcept {
     return At.capacity() * sizeof(Index) + Boxes.capacity() * sizeof(BoardRect) +
            NetStarts.capacity() * sizeof(std::uint32_t);
@@ -363,23 +394,26 @@ void CullIndex::build(const Board& board) {
         buildLines(board, mNetLines, mNetLineGrids);
 
         // Every pin and via is indexed: ranks 0 .. n - 1.
-        std::vector<std::uint32_t> all;
         walkNets(board, board.PinStore, &TNetPoint::Pins, mPins.At, mPins.NetStarts);
         mPins.Boxes.resize(mPins.At.size());
         for (std::size_t r = 0; r < mPins.At.size(); ++r)
             mPins.Boxes[r] = pinBox(board.PinStore[static_cast<std::size_t>(mPins.At[r])]);
-        all.resize(mPins.At.size());
-        std::iota(all.begin(), all.end(), 0u);
-        mPinGrid.build(mPins.Boxes.data(), all.data(), all.size());
+        mPinGrids.build(mPins, [&](std::uint32_t r) {
+            const TPinPoint& p = board.PinStore[static_cast<std::size_t>(mPins.At[r])];
+            return std::pair{p.FirstLayer, p.LastLayer};
+        });
 
         walkNets(board, board.ViaStore, &TNetPoint::Vias, mVias.At, mVias.NetStarts);
         mVias.Boxes.resize(mVias.At.size());
         for (std::size_t r = 0; r < mVias.At.size(); ++r)
             mVias.Boxes[r] = viaBox(board, board.ViaStore[static_cast<std::size_t>(mVias.At[r])]);
-        all.resize(mVias.At.size());
-        std::iota(all.begin(), all.end(), 0u);
-        mViaGrid.build(mVias.Boxes.data(), all.data(), all.size());
-        all = {};
+        mViaGrids.build(mVias, [&](std::uint32_t r) {
+            const TViaPoint& v = board.ViaStore[static_cast<std::size_t>(mVias.At[r])];
+            if (v.PadStackIndex < 0 || v.PadStackIndex >= board.PadStackList.size())
+                return std::pair{1, 0}; // on no layer: never drawn
+            const TPadStackInfo& stack = board.PadStackList[v.PadStackIndex];
+            return std::pair{stack.FirstLayer, stack.LastLayer};
+        });
 
         mComponents.At = board.CompList.order();
         mComponents.Boxes.assign(mComponents.At.size(), kUnboundedBox);
@@ -451,12 +485,82 @@ void CullIndex::netLines(Index layer, const BoardRect& area,
     queryLines(mNetLines, mNetLineGrids, layer, area, out);
 }
 
+namespace {
+
+constexpr std::size_t kMostSpans = 16;
+
+} // namespace
+
+template <class SpanOf> void CullIndex::SpanGrids::build(const Kind& kind, SpanOf spanOf) {
+    Spans.clear();
+    Grids.clear();
+    // The commonest spans get grids of their own; the rest one together.
+    std::map<std::pair<std::int32_t, std::int32_t>, std::vector<std::uint32_t>> bySpan;
+    for (std::uint32_t r = 0; r < kind.At.size(); ++r)
+        bySpan[spanOf(r)].push_back(r);
+    std::vector<std::pair<std::size_t, std::pair<std::int32_t, std::int32_t>>> counts;
+    for (const auto& [span, ranks] : bySpan)
+        counts.emplace_back(ranks.size(), span);
+    std::sort(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first > b.first : a.second < b.second;
+    });
+    std::vector<std::uint32_t> mixed;
+    for (std::size_t k = 0; k < counts.size(); ++k) {
+        std::vector<std::uint32_t>& ranks = bySpan[counts[k].second];
+        if (k + 1 < kMostSpans || counts.size() <= kMostSpans) {
+            Spans.push_back({counts[k].second.first, counts[k].second.second, false});
+            Grids.emplace_back().build(kind.Boxes.data(), ranks.data(), ranks.size());
+        } else {
+            mixed.insert(mixed.end(), ranks.begin(), ranks.end());
+        }
+        std::vector<std::uint32_t>().swap(ranks);
+    }
+    if (!mixed.empty()) {
+        Spans.push_back({0, 0, true});
+        Grids.emplace_back().build(kind.Boxes.data(), mixed.data(), mixed.size());
+    }
+}
+
+void CullIndex::SpanGrids::query(const Kind& kind, const BoardRect& area,
+                                 bool (*shown)(const Span&, std::int32_t), std::int32_t layer,
+                                 std::vector<std::uint32_t>& out) const {
+    for (std::size_t g = 0; g < Grids.size(); ++g)
+        if (!shown || Spans[g].Mixed || shown(Spans[g], layer))
+            Grids[g].query(kind.Boxes.data(), area, out);
+}
+
+std::size_t CullIndex::SpanGrids::memoryBytes() const noexcept {
+    std::size_t bytes = Spans.capacity() * sizeof(Span) + Grids.capacity() * sizeof(Grid);
+    for (const Grid& g : Grids)
+        bytes += g.memoryBytes();
+    return bytes;
+}
+
 void CullIndex::pins(const BoardRect& area, std::vector<std::uint32_t>& out) const {
-    mPinGrid.query(mPins.Boxes.data(), area, out);
+    mPinGrids.query(mPins, area, nullptr, 0, out);
+}
+
+void CullIndex::pinsOnLayer(const BoardRect& area, std::int32_t layer,
+                            std::vector<std::uint32_t>& out) const {
+    // A pad on the pin's first layer, its mark on every layer of its span.
+    mPinGrids.query(
+        mPins, area,
+        [](const SpanGrids::Span& s, std::int32_t l) {
+            return s.First == l || (s.First <= l && l <= s.Last);
+        },
+        layer, out);
+}
+
+void CullIndex::viasOnLayer(const BoardRect& area, std::int32_t layer,
+                            std::vector<std::uint32_t>& out) const {
+    mViaGrids.query(
+        mVias, area,
+        [](const SpanGrids::Span& s, std::int32_t l) { return s.First <= l && l <= s.Last; }, layer,
+        out);
 }
 
 void CullIndex::vias(const BoardRect& area, std::vector<std::uint32_t>& out) const {
-    mViaGrid.query(mVias.Boxes.data(), area, out);
+    mViaGrids.query(mVias, area, nullptr, 0, out);
 }
 
 void CullIndex::components(const BoardRect& area, std::vector<std::uint32_t>& out) const {
@@ -465,8 +569,8 @@ void CullIndex::components(const BoardRect& area, std::vector<std::uint32_t>& ou
 
 std::size_t CullIndex::memoryBytes() const noexcept {
     std::size_t bytes = mFreeLines.memoryBytes() + mNetLines.memoryBytes() + mPins.memoryBytes() +
-                        mVias.memoryBytes() + mComponents.memoryBytes() + mPinGrid.memoryBytes() +
-                        mViaGrid.memoryBytes() + mComponentGrid.memoryBytes();
+                        mVias.memoryBytes() + mComponents.memoryBytes() + mPinGrids.memoryBytes() +
+                        mViaGrids.memoryBytes() + mComponentGrid.memoryBytes();
     for (const LayeredGrids* grids : {&mFreeLineGrids, &mNetLineGrids}) {
         bytes += grids->GridOf.capacity() * sizeof(std::uint32_t) +
                  grids->Grids.capacity() * sizeof(Grid);

@@ -80,6 +80,16 @@ public:
     Index netOfLine(std::uint32_t rank) const noexcept { return mNetLines.netOf(rank); }
     Index netOfPin(std::uint32_t rank) const noexcept { return mPins.netOf(rank); }
     Index netOfVia(std::uint32_t rank) const noexcept { return mVias.netOf(rank); }
+    /// The nets of ranks given in ascending order, in one pass (each as netOf... gives it).
+    void netsOfLines(const std::vector<std::uint32_t>& ranks, std::vector<Index>& nets) const {
+        mNetLines.netsOf(ranks, nets);
+    }
+    void netsOfPins(const std::vector<std::uint32_t>& ranks, std::vector<Index>& nets) const {
+        mPins.netsOf(ranks, nets);
+    }
+    void netsOfVias(const std::vector<std::uint32_t>& ranks, std::vector<Index>& nets) const {
+        mVias.netsOf(ranks, nets);
+    }
 
     /// Append to `out` the ranks whose box meets `area` (each once per call, in no particular
     /// order). The line queries take a LayerList position; another layer has no lines.
@@ -87,6 +97,13 @@ public:
     void netLines(Index layer, const BoardRect& area, std::vector<std::uint32_t>& out) const;
     void pins(const BoardRect& area, std::vector<std::uint32_t>& out) const;
     void vias(const BoardRect& area, std::vector<std::uint32_t>& out) const;
+    /// The same for the pins a view of copper layer `layer` draws (a pin whose FirstLayer is
+    /// the layer, or whose span FirstLayer..LastLayer holds it), and the vias whose pad stack's
+    /// span holds it; a few others may come too (pins and vias of rare spans are kept together).
+    void pinsOnLayer(const BoardRect& area, std::int32_t layer,
+                     std::vector<std::uint32_t>& out) const;
+    void viasOnLayer(const BoardRect& area, std::int32_t layer,
+                     std::vector<std::uint32_t>& out) const;
     void components(const BoardRect& area, std::vector<std::uint32_t>& out) const;
 
     /// Bytes the index holds (its arrays' capacities).
@@ -138,6 +155,7 @@ private:
 
         Index at(std::uint32_t rank) const noexcept { return rank < At.size() ? At[rank] : kNone; }
         Index netOf(std::uint32_t rank) const noexcept;
+        void netsOf(const std::vector<std::uint32_t>& ranks, std::vector<Index>& nets) const;
         std::size_t memoryBytes() const noexcept;
     };
 
@@ -159,8 +177,25 @@ private:
     Kind mComponents;
     LayeredGrids mFreeLineGrids;
     LayeredGrids mNetLineGrids;
-    Grid mPinGrid;
-    Grid mViaGrid;
+    /// Pins or vias in grids by their copper layer span: a view of one layer takes only the
+    /// grids whose span it meets. Spans beyond the first few share the last grid, taken always.
+    struct SpanGrids {
+        struct Span {
+            std::int32_t First = 0;
+            std::int32_t Last = 0;
+            bool Mixed = false; ///< the grid of every rarer span
+        };
+        std::vector<Span> Spans;
+        std::vector<Grid> Grids;
+        /// Groups ranks 0 .. n - 1 of `kind` by the span spanOf(rank) gives.
+        template <class SpanOf> void build(const Kind& kind, SpanOf spanOf);
+        void query(const Kind& kind, const BoardRect& area,
+                   bool (*shown)(const Span&, std::int32_t), std::int32_t layer,
+                   std::vector<std::uint32_t>& out) const;
+        std::size_t memoryBytes() const noexcept;
+    };
+    SpanGrids mPinGrids;
+    SpanGrids mViaGrids;
     Grid mComponentGrid;
 
     // The shape of the board built from.
