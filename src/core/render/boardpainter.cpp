@@ -33,10 +33,10 @@ namespace {
 /// covers the columns and rows from the smaller corner up to, not including, the larger one.
 /// Empty when the corners share a column or a row.
 std::optional<QRectF> figureBox(QPoint a, QPoint b) {
-    const int l = std::min(a.x(), b.x());
-    const int r = std::max(a.x(), b.x());
-    const int t = std::min(a.y(), b.y());
-    const int btm = std::max(a.y(), b.y());
+    const std::int64_t l = std::min(a.x(), b.x());
+    const std::int64_t r = std::max(a.x(), b.x());
+    const std::int64_t t = std::min(a.y(), b.y());
+    const std::int64_t btm = std::max(a.y(), b.y());
     if (r - l < 1 || btm - t < 1)
         return std::nullopt;
     return QRectF(l, t, static_cast<double>(r) - l - 1, static_cast<double>(btm) - t - 1);
@@ -59,6 +59,23 @@ void addArc(QPainterPath& path, const QRectF& box, QPoint from, QPoint to) {
 QPen penOf(const QColor& color, int width, bool dotted) {
     return QPen(color, width, dotted ? Qt::DotLine : Qt::SolidLine,
                 width > 1 ? Qt::RoundCap : Qt::FlatCap, Qt::RoundJoin);
+}
+
+/// True for a figure a stamp can keep: small, and near enough that its offsets stay in range.
+bool stampable(const QRectF& box, QPoint from, QPoint to) {
+    constexpr double kSide = 1 << 16;
+    constexpr int kFar = 1 << 29;
+    const auto near = [](QPoint p) {
+        return p.x() > -kFar && p.x() < kFar && p.y() > -kFar && p.y() < kFar;
+    };
+    return box.width() < kSide && box.height() < kSide && std::abs(box.x()) < kFar &&
+           std::abs(box.y()) < kFar && near(from) && near(to);
+}
+
+/// The span b - a of two pixel positions, held in the 32-bit range.
+int spanOf(int a, int b) noexcept {
+    return static_cast<int>(
+        std::min<std::int64_t>(std::int64_t{b} - a, std::numeric_limits<std::int32_t>::max()));
 }
 
 void widen(QPoint& lo, QPoint& hi, QPoint p) {
@@ -303,7 +320,7 @@ void fitComponentTexts(const Board& board, const TPcb& pcb, bool valuesTicked, i
         if (!(lo.x() < hi.x() && lo.y() < hi.y()))
             continue;
         texts.push_back(componentText(board, index, valuesTicked));
-        spans.push_back(std::max(hi.x() - lo.x(), hi.y() - lo.y())); // along the text
+        spans.push_back(std::max(spanOf(lo.x(), hi.x()), spanOf(lo.y(), hi.y()))); // along the text
         at.push_back(k);
     }
 
@@ -506,10 +523,14 @@ bool BoardPainter::farOff(QPoint p) noexcept {
 }
 
 void BoardPainter::touch(int left, int top, int right, int bottom) noexcept {
-    // Round caps and joins reach half the pen width beyond the figure's points; far-off points
-    // are held where a rectangle can still be made of them.
+    // Round caps and joins reach half the pen width beyond the figure's points.
+    touchWithin(left, top, right, bottom, mStyle.Width / 2 + 3);
+}
+
+void BoardPainter::touchWithin(int left, int top, int right, int bottom,
+                               std::int64_t reach) noexcept {
+    // Far-off points are held where a rectangle can still be made of them.
     static constexpr std::int64_t kFar = 1 << 29;
-    const std::int64_t reach = mStyle.Width / 2 + 3;
     const auto held = [](std::int64_t v) { return static_cast<int>(std::clamp(v, -kFar, kFar)); };
     mTouched |=
         QRect(QPoint(held(std::int64_t{left} - reach), held(std::int64_t{top} - reach)),
@@ -538,7 +559,7 @@ BoardPainter::PixelPair BoardPainter::DrawArc(const TLinePoint& e, int style,
         return {c1, c2};
     // A closed arc is not stamped: whether its end meets its start exactly, which decides the
     // painter's last pixel, depends on the rounding of where it lies.
-    if (stampsAllowed() && sweepsUnder359(*box, from, to)) {
+    if (stampsAllowed() && stampable(*box, from, to) && sweepsUnder359(*box, from, to)) {
         const QPoint corner(static_cast<int>(box->x()), static_cast<int>(box->y()));
         ShapeStamps::Key key;
         key.Kind = kStampArc;
@@ -841,7 +862,7 @@ void BoardPainter::drawEllipseBetween(QPoint a, QPoint b) {
     if (!touchFigure(a, b))
         return;
     // A hatched brush lines up with the image, not with the figure: it cannot be stamped.
-    if (stampsAllowed() && mStyle.Brush != BrushKind::Hatch) {
+    if (stampsAllowed() && mStyle.Brush != BrushKind::Hatch && stampable(*box, a, b)) {
         const QPoint corner(static_cast<int>(box->x()), static_cast<int>(box->y()));
         ShapeStamps::Key key;
         key.Kind = mStyle.Brush == BrushKind::Solid ? kStampFilledEllipse : kStampEllipse;
@@ -976,13 +997,15 @@ void BoardPainter::DrawComponent(Index index, int style) {
         return;
     // A text stays within its outline's box, widened here by twice the tallest font. A part
     // of the picture fits and draws only the texts that can reach it.
-    const int margin = textMargin();
+    const std::int64_t margin = textMargin();
     if (scope.recording())
-        mTouched |= QRect(lo, hi).adjusted(-margin, -margin, margin, margin);
+        touchWithin(lo.x(), lo.y(), hi.x(), hi.y(), margin);
     if (inBand() && (hi.y() + margin < mArea.top() || lo.y() - margin > mArea.bottom() ||
                      hi.x() + margin < mArea.left() || lo.x() - margin > mArea.right()))
         return;
-    const QPoint centre(lo.x() + (hi.x() - lo.x()) / 2, lo.y() + (hi.y() - lo.y()) / 2);
+    // Halfway between the corners, in a range where the difference cannot overflow.
+    const QPoint centre(static_cast<int>(lo.x() + (std::int64_t{hi.x()} - lo.x()) / 2),
+                        static_cast<int>(lo.y() + (std::int64_t{hi.y()} - lo.y()) / 2));
 
     TColor color = mStyle.PenColor;
     if (mOptions.ValuesTicked)
@@ -1016,8 +1039,8 @@ void BoardPainter::DrawComponent(Index index, int style) {
 }
 
 void BoardPainter::drawText(const QString& text, QPoint centre, QPoint lo, QPoint hi, int size) {
-    const int boxW = hi.x() - lo.x();
-    const int boxH = hi.y() - lo.y();
+    const int boxW = spanOf(lo.x(), hi.x());
+    const int boxH = spanOf(lo.y(), hi.y());
     const bool upward = boxW < boxH;
     if (size < 0)
         size = fitFontSize(upward ? boxH : boxW, [&](int s) { return textWidth(text, s); });

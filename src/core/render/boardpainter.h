@@ -249,8 +249,10 @@ private:
     /// A figure within the box of two pixel corners: its pixels recorded as touched, and true
     /// when it can reach the part of the surface being drawn.
     bool touchFigure(QPoint a, QPoint b) noexcept;
-    /// While recording: widens the bounds of the primitive being recorded.
+    /// While recording: widens the bounds of the primitive being recorded by the pixels of a
+    /// figure between these surface pixels, with the current pen's reach or `reach` around.
     void touch(int left, int top, int right, int bottom) noexcept;
+    void touchWithin(int left, int top, int right, int bottom, std::int64_t reach) noexcept;
     /// Records the primitive called at the outermost level while it runs.
     class OpScope;
     friend class OpScope;
