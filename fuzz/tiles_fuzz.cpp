@@ -21,23 +21,24 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace {
 
 using namespace parvix;
 
-/// Fonts need an application; one for the whole run, on no screen.
+/// Fonts need an application; one for the whole run, on no screen, taken down at the end so
+/// that the font libraries give back what they hold.
 void ensureApplication() {
     static int argc = 1;
     static char name[] = "parvix_fuzz_tiles";
     static char* argv[] = {name, nullptr};
-    static QGuiApplication* app = [] {
+    static const std::unique_ptr<QGuiApplication> app = [] {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QGuiApplication(argc, argv);
+        return std::make_unique<QGuiApplication>(argc, argv);
     }();
-    (void)app;
 }
 
 float coordinate(FuzzedDataProvider& in) {
