@@ -692,6 +692,16 @@ void BoardPainter::DrawCopperLines(Index head, int style) {
     }
 }
 
+const Rotation& BoardPainter::padRotation(std::int32_t angle) {
+    for (const Rotation& r : mPadRotations)
+        if (r.angle() == angle)
+            return r;
+    Rotation& slot = mPadRotations[mNextPadRotation];
+    mNextPadRotation = (mNextPadRotation + 1) % mPadRotations.size();
+    slot = Rotation(angle);
+    return slot;
+}
+
 void BoardPainter::DrawPad(const TPinPoint& pin, int style) {
     OpScope scope(*this, DrawOp::Kind::Pad, style);
     scope.record(pin, mBoard.PinStore, &DrawOpList::Pins);
@@ -715,14 +725,13 @@ void BoardPainter::DrawPad(const TPinPoint& pin, int style) {
         else
             angle = ((pin.PadWidth > pin.PadHeight) == (pin.PadAngle == -90)) ? 90 : 0;
         // The pads of a part mostly share their angle: its rotation is kept from pad to pad.
-        if (mPadRotation.angle() != angle)
-            mPadRotation = Rotation(angle);
-        const PointF c = mPadRotation(PointF{pin.X, pin.Y}, PointF{pin.PadOffsetX, pin.PadOffsetY});
+        const Rotation& rotation = padRotation(angle);
+        const PointF c = rotation(PointF{pin.X, pin.Y}, PointF{pin.PadOffsetX, pin.PadOffsetY});
         const float hw = pin.PadWidth / 2;
         const float hh = pin.PadHeight / 2;
         QPolygon corners;
         for (const PointF d : {PointF{-hw, -hh}, PointF{hw, -hh}, PointF{hw, hh}, PointF{-hw, hh}})
-            corners << mMap(mPadRotation(c, d));
+            corners << mMap(rotation(c, d));
         const QRect extent = corners.boundingRect();
         if (mRecorder)
             touch(extent.left(), extent.top(), extent.right(), extent.bottom());

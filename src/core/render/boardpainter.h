@@ -273,7 +273,12 @@ private:
     const TPcb mPcb;
     const DrawOptions mOptions;
     PixelMap mMap;
-    Rotation mPadRotation{0.0}; ///< the last rectangular pad's
+    /// The rotations of the last few angles of rectangular pads: a part's pads mostly share
+    /// theirs, and the pads of a part of the picture come from a few parts at a time.
+    std::array<Rotation, 4> mPadRotations{Rotation(0.0), Rotation(90.0), Rotation(180.0),
+                                          Rotation(270.0)};
+    std::size_t mNextPadRotation = 0;
+    const Rotation& padRotation(std::int32_t angle);
     int mFontDpi;
 
     PenBrush mStyle;
