@@ -55,3 +55,24 @@ INSTANTIATE_TEST_SUITE_P(
         Companion{"board.txt", "brd", ""}, Companion{"pins.txt", "wire", ""}));
 
 } // namespace
+
+TEST(InputNames, DisplayNameEscapesWhatCouldBreakOrHideAMessage) {
+    struct Case {
+        QString name;
+        QString shown;
+    };
+    const Case cases[] = {
+        {QStringLiteral("dir/board.rte"), QStringLiteral("dir/board.rte")},
+        {QStringLiteral("a\nerror: forged"), QStringLiteral("a\\nerror: forged")},
+        {QStringLiteral("a\r\tb"), QStringLiteral("a\\r\\tb")},
+        {QString::fromUtf8("\x1b[31mred"), QStringLiteral("\\x1b[31mred")},
+        {QString(QChar(0)) + u'x', QStringLiteral("\\x00x")},
+        {QString::fromUtf8("\xc2\x85"
+                           "x"),
+         QStringLiteral("\\x85x")},
+        {QString::fromUtf8("pins\u202Etxt.zip"), QStringLiteral("pins\\u202etxt.zip")},
+        {QString::fromUtf8("Widerstände µ.bom"), QString::fromUtf8("Widerstände µ.bom")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(displayName(c.name), c.shown) << c.shown.toStdString();
+}

@@ -60,4 +60,31 @@ QString companionName(const QString& neutralName, const QString& kind) {
     return {};
 }
 
+QString displayName(const QString& name) {
+    QString shown;
+    shown.reserve(name.size());
+    for (const QChar c : name) {
+        const char16_t u = c.unicode();
+        switch (u) {
+        case u'\n':
+            shown += QStringLiteral("\\n");
+            break;
+        case u'\r':
+            shown += QStringLiteral("\\r");
+            break;
+        case u'\t':
+            shown += QStringLiteral("\\t");
+            break;
+        default:
+            if (u < 0x20 || (u >= 0x7f && u < 0xa0))
+                shown += QStringLiteral("\\x%1").arg(u, 2, 16, QLatin1Char('0'));
+            else if (c.category() == QChar::Other_Format || u == 0x2028 || u == 0x2029)
+                shown += QStringLiteral("\\u%1").arg(u, 4, 16, QLatin1Char('0'));
+            else
+                shown += c;
+        }
+    }
+    return shown;
+}
+
 } // namespace parvix

@@ -30,4 +30,10 @@ bool isNeutralName(const QString& name);
 /// has none of the three forms, the kind is unknown, or the form has no companion of that kind.
 QString companionName(const QString& neutralName, const QString& kind);
 
+/// A file or member name as a message shows it: control characters (a line break, an escape
+/// sequence, a NUL) and invisible format characters written as escapes ("\\n", "\\x1b",
+/// "\\u202e"), so that a name cannot break a message's lines or hide part of it. Everything else,
+/// a folder separator included, stays as it is.
+QString displayName(const QString& name);
+
 } // namespace parvix
