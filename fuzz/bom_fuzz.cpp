@@ -68,6 +68,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (size != 0)
             std::abort(); // only an empty bill stops the load
         return 0;
+    } catch (const parvix::FormatError& e) {
+        // Only a bill in a wide encoding is refused.
+        if (!e.message().contains(QStringLiteral(" is encoded as UTF-")))
+            std::abort();
+        return 0;
     }
     const parvix::Index parts = board.CompList.size();
     if (result.rows.size() < static_cast<std::size_t>(parts) ||

@@ -189,7 +189,7 @@ TEST_F(Viewer, TheHiddenWirCommandReadsTheWiringTableAgain) {
     const QString saved = mDir.filePath("saved.txt");
     ASSERT_TRUE(QFile::rename(table, saved));
     acts().OpenWirItem->trigger();
-    EXPECT_EQ(mUi->messages.last(), "No equivalent wire-file found");
+    EXPECT_TRUE(mUi->messages.last().startsWith("No equivalent wire-file found: "));
     EXPECT_FALSE(bar().WirCheckBox->isEnabled());
 
     // The table now has the etch of the copper layers.

@@ -15,7 +15,7 @@ namespace {
 
 std::vector<std::string> split(std::string_view line) {
     std::vector<std::string_view> f;
-    splitFields(line, f);
+    EXPECT_TRUE(splitFields(line, f));
     return {f.begin(), f.end()};
 }
 
@@ -187,7 +187,7 @@ TEST(Record, WholeNumbersAreParseWholesEveryWay) {
     // signs and the edges of the 32-bit range included, and fail where it fails.
     ColumnMap map({"A", "N"});
     std::vector<std::string_view> header;
-    splitFields("A!N!", header);
+    ASSERT_TRUE(splitFields("A!N!", header));
     map.mapHeader(header, 1);
     const QString file = "t.txt";
     const char* texts[] = {"89.5",          "90.5",           "-2.5",         "-0.5",
@@ -210,7 +210,7 @@ TEST(Record, WholeNumbersAreParseWholesEveryWay) {
 TEST(ColumnMap, ExactNamesLastDuplicateWinsAbsentIsMinusOne) {
     ColumnMap map({"A", "X", "Y", "Z"});
     std::vector<std::string_view> header;
-    splitFields("A!X!y!X!Y!", header);
+    ASSERT_TRUE(splitFields("A!X!y!X!Y!", header));
     map.mapHeader(header, 1);
     EXPECT_EQ(map[0], 0);
     EXPECT_EQ(map[1], 3);
@@ -221,12 +221,12 @@ TEST(ColumnMap, ExactNamesLastDuplicateWinsAbsentIsMinusOne) {
 TEST(Record, ErrorsNameFileLineAndColumn) {
     ColumnMap map({"A", "CLASS", "PIN_X"});
     std::vector<std::string_view> header;
-    splitFields("A!PIN_X!", header);
+    ASSERT_TRUE(splitFields("A!PIN_X!", header));
     map.mapHeader(header, 1);
     const QString file = "board.RTE";
 
     std::vector<std::string_view> fields;
-    splitFields("S!abc!", fields);
+    ASSERT_TRUE(splitFields("S!abc!", fields));
     const Record rec(file, 7, fields, map);
     const auto message = [&](auto f) {
         try {
@@ -243,7 +243,7 @@ TEST(Record, ErrorsNameFileLineAndColumn) {
               "board.RTE, line 7: column PIN_X: \"abc\" is not a number");
 
     std::vector<std::string_view> shortFields;
-    splitFields("S", shortFields);
+    ASSERT_TRUE(splitFields("S", shortFields));
     const Record shortRec(file, 8, shortFields, map);
     EXPECT_THROW(shortRec.field(2), FormatError);
     EXPECT_EQ(shortRec.fieldOr(2, "dflt"), "dflt");

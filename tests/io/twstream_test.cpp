@@ -2,6 +2,8 @@
 #include "core/errors.h"
 #include "core/io/twstream.h"
 
+#include <QDir>
+
 #include <gtest/gtest.h>
 
 using namespace parvix;
@@ -53,7 +55,12 @@ TEST_F(Locator, ArchiveWithoutTheCompanionSaysSoEveryTime) {
         EXPECT_EQ(w.Stream(), nullptr);
         EXPECT_EQ(w.Path(), path);
     }
-    EXPECT_EQ(ui.messages, QStringList(3, "No equivalent wire-file found in ZIP file"));
+    // Each message names what was looked for.
+    const QString inZip = "No equivalent wire-file found in ZIP file";
+    EXPECT_EQ(ui.messages,
+              QStringList({inZip + ": \"board.pad\" in \"" + QDir::toNativeSeparators(path) + "\"",
+                           inZip + " (no comp table goes with \"board.rte\")",
+                           inZip + " (no brd table goes with \"other.txt\")"}));
     EXPECT_NE(locate(path, "brd", "board.rte").Stream(), nullptr);
 }
 
@@ -80,7 +87,8 @@ TEST_F(Locator, FolderFindsCompanionsNextToTheNeutralFile) {
 
     twstream comp = locate(neutral, "Comp", "board_rte.txt"); // no such companion for this form
     EXPECT_EQ(comp.Stream(), nullptr);
-    EXPECT_EQ(ui.messages, QStringList{"No equivalent wire-file found"});
+    EXPECT_EQ(ui.messages, QStringList{"No equivalent wire-file found (no comp table goes with "
+                                       "\"board_rte.txt\")"});
 }
 
 TEST_F(Locator, FolderPinsFileFindsItsCompanionsBesideIt) {

@@ -1,5 +1,6 @@
 #include "boardgen.h"
 #include "core/io/archivesettings.h"
+#include "core/io/tablelimits.h"
 #include "core/load/loadsequence.h"
 #include "support/testsupport.h"
 
@@ -8,6 +9,10 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <functional>
 
 using namespace parvix;
 using parvix::test::ScriptedInteraction;
@@ -115,7 +120,9 @@ TEST_F(Load, MissingCompanionStopsAfterItsMessageAndKeepsWhatWasRead) {
     QFile::remove(mDir.filePath("board_pad.txt"));
     const LoadResult r = run(path);
     EXPECT_EQ(r.outcome, LoadOutcome::Stopped);
-    EXPECT_EQ(ui.messages.last(), "No equivalent wire-file found");
+    EXPECT_EQ(ui.messages.last(), "No equivalent wire-file found: \"" +
+                                      QDir::toNativeSeparators(mDir.filePath("board_pad.txt")) +
+                                      "\"");
     EXPECT_FALSE(board.NetList.empty());       // the neutral file stays read
     EXPECT_FALSE(board.LayerNameList.empty()); // and the layer list
     EXPECT_TRUE(board.BoardOutline.empty());   // nothing was prepared for display
@@ -169,7 +176,8 @@ TEST_F(Load, WiringReadAgainReplacesWhatTheLastReadingGave) {
     ASSERT_TRUE(QFile::remove(table));
     r = readWiringAgain(board, ui, context);
     EXPECT_EQ(r.outcome, LoadOutcome::Stopped);
-    EXPECT_EQ(ui.messages.last(), "No equivalent wire-file found");
+    EXPECT_TRUE(ui.messages.last().startsWith("No equivalent wire-file found: "))
+        << ui.messages.last().toStdString();
     EXPECT_EQ(netLines(), etch);
 }
 
@@ -182,7 +190,7 @@ TEST_F(Load, PinsLayoutWithoutComponentTablesGoesOn) {
     QFile::remove(mDir.filePath("props.txt"));
     const LoadResult r = run(path);
     EXPECT_EQ(r.outcome, LoadOutcome::Loaded);
-    EXPECT_EQ(ui.messages.count("No equivalent wire-file found"), 2);
+    EXPECT_EQ(ui.messages.filter("No equivalent wire-file found: ").size(), 2);
 }
 
 TEST_F(Load, OtherNamesNeverReadComponentTables) {
@@ -272,3 +280,152 @@ TEST(LoadSample, RealBoardFromFolderAndArchive) {
 }
 
 } // namespace
+
+/// A folder layout spoilt in one way, and what the load makes of it.
+struct Hostile {
+    const char* name;
+    /// Spoils the layout in `dir` (written in the RteTxt form, without a bill of materials).
+    std::function<void(const QString& dir)> spoil;
+    LoadOutcome outcome;
+    /// Part of the error (Failed), empty otherwise.
+    const char* error;
+};
+
+void PrintTo(const Hostile& h, std::ostream* os) {
+    *os << h.name;
+}
+
+/// Rewrites a table with `edit` applied to its bytes.
+void rewrite(const QString& path, const std::function<std::string(std::string)>& edit) {
+    test::writeFile(path, edit(test::readFile(path)));
+}
+
+void replaceBySymlink(const QString& path, const QString& target) {
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QFile::link(target, path));
+}
+
+/// The bytes as UTF-16 little-endian text with its byte-order mark.
+std::string utf16(const std::string& bytes) {
+    std::string wide = "\xFF\xFE";
+    for (char c : bytes) {
+        wide += c;
+        wide += '\0';
+    }
+    return wide;
+}
+
+class HostileFolders : public Load, public ::testing::WithParamInterface<Hostile> {};
+
+TEST_P(HostileFolders, AreRefusedByNameOrReadRight) {
+    gen::Options o;
+    o.bom = false;
+    o.lines = 200;
+    const QString path = layout(o, false);
+    ASSERT_EQ(run(path).outcome, LoadOutcome::Loaded);
+    const Index lines = netLines();
+    const std::size_t pins = board.PinStore.size();
+    GetParam().spoil(mDir.path());
+    const LoadResult r = run(path);
+    EXPECT_EQ(r.outcome, GetParam().outcome) << r.error.toStdString();
+    if (GetParam().outcome == LoadOutcome::Failed) {
+        EXPECT_TRUE(r.error.contains(QString::fromUtf8(GetParam().error))) << r.error.toStdString();
+    } else {
+        EXPECT_EQ(netLines(), lines);
+        EXPECT_EQ(board.PinStore.size(), pins);
+        EXPECT_EQ(board.LayerCount, 4);
+        EXPECT_TRUE(board.WiringMatched);
+        EXPECT_TRUE(ui.messages.isEmpty()) << ui.messages.join('|').toStdString();
+    }
+}
+
+const std::string kBom = "\xEF\xBB\xBF";
+const std::string kLongLine(static_cast<std::size_t>(kMaxLineBytes) + 10, 'x');
+
+INSTANTIATE_TEST_SUITE_P(
+    Load, HostileFolders,
+    ::testing::Values(
+        Hostile{"WiringTableIsADevice",
+                [](const QString& d) { replaceBySymlink(d + "/board_sym.txt", "/dev/zero"); },
+                LoadOutcome::Failed, "board_sym.txt\" is not a regular file"},
+        Hostile{"WiringTableIsAPipe",
+                [](const QString& d) {
+                    const QString sym = d + "/board_sym.txt";
+                    ASSERT_TRUE(QFile::remove(sym));
+                    ASSERT_EQ(::mkfifo(QFile::encodeName(sym).constData(), 0600), 0);
+                },
+                LoadOutcome::Failed, "board_sym.txt\" is not a regular file"},
+        Hostile{"LayerListIsADanglingLink",
+                [](const QString& d) { replaceBySymlink(d + "/board_brd.txt", d + "/gone"); },
+                LoadOutcome::Failed, "board_brd.txt\" is not a regular file"},
+        Hostile{"NeutralHeaderOfAMillionEmptyColumns",
+                [](const QString& d) {
+                    rewrite(d + "/board_rte.txt", [](std::string bytes) {
+                        return "A" + std::string(1000000, '!') + "\r\n" + bytes;
+                    });
+                },
+                LoadOutcome::Failed, "board_rte.txt, line 1: the line has more than 65536 fields"},
+        Hostile{"NeutralTableWithoutALineBreak",
+                [](const QString& d) { test::writeFile(d + "/board_rte.txt", kLongLine); },
+                LoadOutcome::Failed, "board_rte.txt, line 1: the line is longer than 64 MB"},
+        Hostile{"WiringTableWithALineTooLong",
+                [](const QString& d) {
+                    rewrite(d + "/board_sym.txt",
+                            [](std::string bytes) { return kLongLine + "\r\n" + bytes; });
+                },
+                LoadOutcome::Failed, "board_sym.txt, line 1: the line is longer than 64 MB"},
+        Hostile{"ByteOrderMarksOnEveryTable",
+                [](const QString& d) {
+                    for (const char* kind : {"rte", "brd", "pad", "sym"})
+                        rewrite(d + "/board_" + kind + ".txt",
+                                [](std::string bytes) { return kBom + bytes; });
+                },
+                LoadOutcome::Loaded, ""},
+        Hostile{"LayerListInUtf16", [](const QString& d) { rewrite(d + "/board_brd.txt", utf16); },
+                LoadOutcome::Failed, "board_brd.txt is encoded as UTF-16 (little-endian)"},
+        Hostile{"WiringTableInUtf16WithoutAMark",
+                [](const QString& d) {
+                    rewrite(d + "/board_sym.txt",
+                            [](std::string bytes) { return utf16(bytes).substr(2); });
+                },
+                LoadOutcome::Failed, "board_sym.txt is encoded as UTF-16 (little-endian)"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(Load, DevicesAndPipesNamedAsTheLayoutAreRefusedByName) {
+    for (const QString& path : {QStringLiteral("/dev/zero"), QStringLiteral("/dev/null")}) {
+        LoadResult r = run(path);
+        EXPECT_EQ(r.outcome, LoadOutcome::Failed);
+        EXPECT_EQ(r.error, "\"" + path +
+                               "\" is not a regular file (it is a device, a pipe or a "
+                               "socket); a table can only be read from a file");
+        // Chosen in the open dialog: the same.
+        ui.fileToChoose = path;
+        r = run(QString());
+        EXPECT_TRUE(r.error.startsWith("\"" + path + "\" is not a regular file"));
+    }
+    ui.fileToChoose = mDir.path();
+    EXPECT_TRUE(run(QString()).error.contains("is not a regular file (it is a folder)"));
+}
+
+TEST_F(Load, TheNeutralFileOfExactlyTheChosenNameIsRead) {
+    // "board.RTE" and "board.rte" side by side: the one chosen is read, whichever the folder
+    // lists first.
+    gen::Options o;
+    o.naming = gen::Naming::Rte;
+    o.bom = false;
+    o.parts = 10;
+    o.pins = 30;
+    const QString upper = layout(o, false);
+    ASSERT_TRUE(upper.endsWith("board.RTE"));
+    o.pins = 20;
+    QTemporaryDir other;
+    test::writeFile(mDir.filePath("board.rte"),
+                    test::readFile(test::writeLayout(o, other.path(), false)));
+    for (const auto& [chosen, pins] : {std::pair{QStringLiteral("board.RTE"), 30u},
+                                       std::pair{QStringLiteral("board.rte"), 20u}}) {
+        const LoadResult r = run(mDir.filePath(chosen));
+        ASSERT_EQ(r.outcome, LoadOutcome::Loaded) << r.error.toStdString();
+        EXPECT_EQ(board.NeuFileName, chosen);
+        EXPECT_EQ(board.PinStore.size(), pins);
+    }
+}

@@ -179,6 +179,40 @@ std::function<void(std::vector<std::string>&)> field(std::size_t line, std::size
     };
 }
 
+class LongLines : public BlockReading {};
+
+TEST_F(LongLines, StopTheReadAtTheLineWhereverTheBlocksAreCut) {
+    // A line longer than the bound, in the middle, first, or last without a line break.
+    struct Case {
+        bool wiring;
+        std::size_t line; ///< 0-based; the last line when `last`
+        bool last;
+    };
+    for (Case c : {Case{true, 9000, false}, Case{true, 0, false}, Case{true, 0, true},
+                   Case{false, 700, false}, Case{false, 0, true}}) {
+        std::vector<std::string> lines = linesOf(c.wiring ? layout().wiring : layout().neutral);
+        if (c.last)
+            c.line = lines.size() - 1;
+        lines.at(c.line) += std::string(1100, 'x');
+        std::string bytes = join(lines);
+        if (c.last)
+            bytes.resize(bytes.size() - 2); // no line break after it
+        const std::string expected = std::string(c.wiring ? "board_sym.txt" : "board_rte.txt") +
+                                     ", line " + std::to_string(c.line + 1) +
+                                     ": the line is longer than 1000 bytes, the most a line of a "
+                                     "table may hold";
+        for (const bool inMemory : {true, false}) {
+            for (PipelineOptions split :
+                 {PipelineOptions{997, 3}, PipelineOptions{1, 2}, PipelineOptions{1000, 1}}) {
+                split.maxLineBytes = 1000;
+                const Outcome o = read(c.wiring ? layout().neutral : bytes,
+                                       c.wiring ? bytes : layout().wiring, split, inMemory);
+                EXPECT_EQ(o.error, expected) << c.line << " " << split.blockSize << " " << inMemory;
+            }
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Damage, BlockReading,
     ::testing::Values(

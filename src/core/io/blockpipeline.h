@@ -15,10 +15,13 @@
 ///
 /// Errors: whatever `parse` throws is kept and thrown again by the join of that block, after every
 /// block before it was joined; so is a read error of the stream, at the block it would have
-/// started. Whatever `join` throws ends the run at once: the helper threads finish their block and
-/// stop before the exception leaves.
+/// started, and LineTooLong for a line longer than the options allow, at the block it begins
+/// (a block never holds more than that line of it: its reading stops there). Whatever `join` throws
+/// ends the run at once: the helper threads finish their block and stop before the exception
+/// leaves.
 
 #include "bytestream.h"
+#include "tablelimits.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -43,6 +46,9 @@ struct PipelineOptions {
     std::int64_t blockSize = 1 << 18;
     /// Threads that parse, the calling thread included; 0: one per processor.
     int threads = 0;
+    /// The longest line; a longer one ends the run with LineTooLong. Never less than the block
+    /// size: so a line too long always begins its block, where its number is known.
+    std::int64_t maxLineBytes = kMaxLineBytes;
 };
 
 namespace detail {
@@ -58,6 +64,17 @@ inline std::size_t wholeLines(const char* data, std::size_t size, LineBreaks bre
             return i;
     }
     return 0;
+}
+
+/// True when the first line of [data, data + size) is longer than `limit` bytes.
+inline bool firstLineLonger(const char* data, std::size_t size, std::size_t limit,
+                            LineBreaks breaks) {
+    if (size <= limit)
+        return false;
+    const std::size_t n = limit + 1;
+    if (std::memchr(data, '\n', n))
+        return false;
+    return breaks == LineBreaks::Lf || !std::memchr(data, '\r', n);
 }
 
 inline int threadsFor(const PipelineOptions& options) {
@@ -91,6 +108,7 @@ void runBlocks(ByteStream& stream, std::string_view pending, LineBreaks breaks,
 
     const int threads = detail::threadsFor(options);
     const std::int64_t blockSize = std::max<std::int64_t>(options.blockSize, 1);
+    const auto maxLine = static_cast<std::size_t>(std::max(options.maxLineBytes, blockSize));
     // Two blocks per thread: one being parsed, one read ahead.
     std::vector<Slot> ring(static_cast<std::size_t>(threads) * 2);
     std::mutex mutex;
@@ -185,6 +203,14 @@ void runBlocks(ByteStream& stream, std::string_view pending, LineBreaks breaks,
                 break;
             cut = left;
         }
+        // A block longer than a line may be begins with a line that long when none of the
+        // line's bytes is a break (a long line always begins its block: a block ends before it).
+        if (cut > maxLine && detail::firstLineLonger(memory.data(), cut, maxLine, breaks)) {
+            s.error = std::make_exception_ptr(LineTooLong(static_cast<std::int64_t>(maxLine)));
+            s.size = 0;
+            atEnd = true;
+            return true;
+        }
         s.inMemory = memory.data();
         s.size = cut;
         memory.remove_prefix(cut);
@@ -225,8 +251,14 @@ void runBlocks(ByteStream& stream, std::string_view pending, LineBreaks breaks,
                     cut += scanned;
                     break;
                 }
+                // All the bytes so far are one line.
+                if (filled > maxLine + 1)
+                    throw LineTooLong(static_cast<std::int64_t>(maxLine));
                 scanned = filled - 1;
             }
+            // The last block, read whole, may begin with a long line too.
+            if (cut > maxLine && detail::firstLineLonger(s.bytes.data(), cut, maxLine, breaks))
+                throw LineTooLong(static_cast<std::int64_t>(maxLine));
         } catch (...) {
             s.error = std::current_exception();
             atEnd = true;

@@ -48,18 +48,27 @@ private:
     std::int64_t mPos = 0;
 };
 
-/// @brief A file opened for reading. Construction throws FileError when it cannot be opened.
+/// @brief A regular file opened for reading, as long as it was when opened: bytes a writer adds
+/// afterwards are not read. Construction throws FileError when the file cannot be opened or is
+/// no regular file (a folder, a device, a pipe, a socket: nothing a table can be read from, and a
+/// device or a pipe may never end or never answer).
 class FileStream final : public ByteStream {
 public:
     explicit FileStream(const QString& path);
     std::int64_t read(char* buffer, std::int64_t count) override;
     std::int64_t position() const override { return mFile.pos(); }
-    std::int64_t size() const override { return mFile.size(); }
+    std::int64_t size() const override { return mSize; }
     const QString& path() const { return mPath; }
 
 private:
     QString mPath;
     QFile mFile;
+    std::int64_t mSize = 0;
 };
+
+/// Throws FileError when `path` names no regular file: "File not found" when nothing is there,
+/// "... is not a regular file" for a folder, a device, a pipe or a socket (also behind a symbolic
+/// link). Asked before a file is opened, since opening a pipe waits for a writer.
+void requireRegularFile(const QString& path);
 
 } // namespace parvix

@@ -1,6 +1,7 @@
 #include "linereader.h"
 
 #include "../errors.h"
+#include "tablelimits.h"
 
 #include <algorithm>
 #include <cstring>
@@ -76,8 +77,19 @@ std::int64_t TaaReadBufferFilter::Read(char* buffer, std::int64_t count) {
     return done;
 }
 
+void TaaReadTextFilter::readStart() {
+    mStarted = true;
+    if (mBufPos == mBufEnd && !fill())
+        return;
+    const std::string_view head = unread().substr(0, 4);
+    mBufPos += static_cast<std::int64_t>(
+        textStart(head, mFile.isEmpty() ? QStringLiteral("The table") : mFile));
+}
+
 std::string_view TaaReadTextFilter::ReadLineView() {
     checkReadable();
+    if (!mStarted) [[unlikely]]
+        readStart();
     ++mLineNumber;
     // A line that lies whole in the buffer, with at most the CR of a CR LF, is handed out where it
     // stands.
@@ -121,6 +133,8 @@ const std::string& TaaReadTextFilter::assembleLine() {
             mLine.append(p, static_cast<std::size_t>(runEnd - p));
             p = cr ? cr + 1 : stop;
         }
+        if (static_cast<std::int64_t>(mLine.size()) > kMaxLineBytes)
+            lineTooLong(mFile.isEmpty() ? QStringLiteral("The table") : mFile, mLineNumber);
         if (lf) {
             mBufPos = (lf - mBuffer.data()) + 1;
             return mLine;

@@ -8,6 +8,8 @@
 
 #include "bytestream.h"
 
+#include <QString>
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -69,10 +71,15 @@ protected:
     std::int64_t mBufPos = 0;
 };
 
-/// @brief Adds `ReadLine` and `AtEnd`, and counts the lines it returned.
+/// @brief Adds `ReadLine` and `AtEnd`, and counts the lines it returned. A UTF-8 byte-order
+/// mark at the start is passed over; a table in UTF-16 or UTF-32, a line longer than
+/// kMaxLineBytes, are refused with a FormatError naming the file (setFileName) and the line.
 class TaaReadTextFilter : public TaaReadBufferFilter {
 public:
     using TaaReadBufferFilter::TaaReadBufferFilter;
+
+    /// The file its errors name.
+    void setFileName(const QString& file) { mFile = file; }
 
     /// The next line without its line end; empty past the end. Valid until the next call.
     const std::string& ReadLine();
@@ -87,9 +94,13 @@ public:
 private:
     /// The next line gathered into mLine, across buffer refills, dropping every CR.
     const std::string& assembleLine();
+    /// Reads the first bytes and passes over a byte-order mark, or refuses a wide encoding.
+    void readStart();
 
     std::string mLine;
     int mLineNumber = 0;
+    bool mStarted = false;
+    QString mFile;
 };
 
 } // namespace parvix

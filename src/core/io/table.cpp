@@ -4,7 +4,9 @@
 #include "../model/rounding.h"
 #include "../model/text.h"
 #include "bytescan.h"
+#include "tablelimits.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -13,8 +15,13 @@
 
 namespace parvix {
 
-void splitFields(std::string_view line, std::vector<std::string_view>& fields) {
+bool splitFields(std::string_view line, std::vector<std::string_view>& fields) {
     fields.clear();
+    // Only a line this long can have too many fields; counting them first keeps the field list
+    // of a hostile line (a megabyte of "!") from taking sixteen times the line's bytes.
+    if (line.size() >= kMaxFields &&
+        static_cast<std::size_t>(std::count(line.begin(), line.end(), '!')) >= kMaxFields)
+        return false;
     const char* data = line.data();
     std::size_t start = 0;
     scan::forEachByte(data, line.size(), '!', [&](std::size_t at) {
@@ -23,6 +30,7 @@ void splitFields(std::string_view line, std::vector<std::string_view>& fields) {
     });
     if (start != line.size())
         fields.emplace_back(data + start, line.size() - start);
+    return true;
 }
 
 std::optional<double> parseDouble(std::string_view s) {

@@ -154,8 +154,9 @@ inline bool plainWhole(std::string_view s, std::int32_t& value) {
 
 } // namespace detail
 
-/// Splits a line into its fields (views into `line`).
-void splitFields(std::string_view line, std::vector<std::string_view>& fields);
+/// Splits a line into its fields (views into `line`). False, with no fields, for a line of more
+/// than kMaxFields fields (the caller reports it with tooManyFields()).
+[[nodiscard]] bool splitFields(std::string_view line, std::vector<std::string_view>& fields);
 
 /// What a reader made of a line it read by the positions of its fields (LeadingFields).
 enum class QuickRead : std::uint8_t {

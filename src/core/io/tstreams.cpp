@@ -39,7 +39,10 @@ tstreams tstreams::Create(const QString& path, Interaction& ui, ArchiveSettings&
 
     QString chosen;
     const QFileInfo given(path);
-    if (!path.isEmpty() && given.isFile()) {
+    // A device, a pipe or a dangling link is refused by name rather than opened, or taken for
+    // a file that is not there.
+    if (!path.isEmpty() && !given.isDir() && (given.exists() || given.isSymLink())) {
+        requireRegularFile(path);
         chosen = given.absoluteFilePath();
     } else {
         OpenFileRequest request;
@@ -48,10 +51,8 @@ tstreams tstreams::Create(const QString& path, Interaction& ui, ArchiveSettings&
         const std::optional<QString> picked = ui.chooseFile(request);
         if (!picked)
             return s;
-        const QFileInfo pickedInfo(*picked);
-        if (!pickedInfo.isFile())
-            throw FileError(QStringLiteral("File not found: ") + *picked, *picked);
-        chosen = pickedInfo.absoluteFilePath();
+        requireRegularFile(*picked);
+        chosen = QFileInfo(*picked).absoluteFilePath();
     }
 
     ChoiceModel& m = s.mChoice;
@@ -113,16 +114,20 @@ void tstreams::listFolder(const QString& chosenFile) {
         if (isBomName(f))
             mChoice.addBom({f, {}});
 
+    // The chosen file is preselected: the entry of exactly its name, else one that differs only
+    // in letter case (a folder may hold "board.RTE" and "board.rte" side by side).
     const QString name = chosen.fileName();
-    auto same = [&](const ChoiceModel::Entry& e) {
-        return e.name.compare(name, Qt::CaseInsensitive) == 0;
+    const auto entryOf = [&](const std::vector<ChoiceModel::Entry>& list, std::size_t from) -> int {
+        for (Qt::CaseSensitivity cs : {Qt::CaseSensitive, Qt::CaseInsensitive})
+            for (std::size_t i = from; i < list.size(); ++i)
+                if (list[i].name.compare(name, cs) == 0)
+                    return static_cast<int>(i);
+        return -1;
     };
-    const auto& neu = mChoice.NListBox();
-    if (const auto it = std::find_if(neu.begin(), neu.end(), same); it != neu.end())
-        mChoice.selectNeutral(static_cast<int>(it - neu.begin()));
-    const auto& bom = mChoice.BListBox();
-    if (const auto it = std::find_if(bom.begin() + 1, bom.end(), same); it != bom.end())
-        mChoice.selectBom(static_cast<int>(it - bom.begin()));
+    if (const int i = entryOf(mChoice.NListBox(), 0); i >= 0)
+        mChoice.selectNeutral(i);
+    if (const int i = entryOf(mChoice.BListBox(), 1); i >= 0)
+        mChoice.selectBom(i);
 }
 
 void tstreams::listArchive(const QString& chosenFile) {

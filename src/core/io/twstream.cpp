@@ -26,6 +26,10 @@ QString findInFolder(const QString& derivedPath) {
     const QFileInfo derived(derivedPath);
     if (derived.isFile())
         return derived.absoluteFilePath();
+    // There, but no file to read (a folder, a device, a pipe, a link to nothing): said so, rather
+    // than taken for missing or opened.
+    if (derived.exists() || derived.isSymLink())
+        requireRegularFile(derivedPath);
     const QDir folder = derived.absoluteDir();
     QStringList matches;
     for (const QString& f : folder.entryList(QDir::Files | QDir::Hidden, QDir::Name))
@@ -35,9 +39,34 @@ QString findInFolder(const QString& derivedPath) {
         throw FileError(QStringLiteral("Several files in \"%1\" match \"%2\" ignoring letter "
                                        "case: %3")
                             .arg(QDir::toNativeSeparators(folder.absolutePath()),
-                                 derived.fileName(), matches.join(QStringLiteral(", "))),
+                                 displayName(derived.fileName()),
+                                 displayName(matches.join(QStringLiteral(", ")))),
                         derivedPath);
     return matches.isEmpty() ? QString() : folder.filePath(matches.front());
+}
+
+/// The archive member for a derived name: the first of exactly that name, else the one that
+/// differs only in letter case; none when there is none. Several of the latter are an error.
+std::optional<std::int64_t> findMember(const Archive& archive, const QString& name) {
+    if (const std::optional<std::int64_t> exact = archive.find(name))
+        return exact;
+    std::optional<std::int64_t> found;
+    QStringList matches;
+    const std::vector<QString>& names = archive.memberNames();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (names[i].compare(name, Qt::CaseInsensitive) != 0)
+            continue;
+        if (!found)
+            found = static_cast<std::int64_t>(i);
+        matches << displayName(names[i]);
+    }
+    if (matches.size() > 1)
+        throw FileError(QStringLiteral("Several members of \"%1\" match \"%2\" ignoring letter "
+                                       "case: %3")
+                            .arg(QDir::toNativeSeparators(archive.path()), displayName(name),
+                                 matches.join(QStringLiteral(", "))),
+                        archive.path());
+    return found;
 }
 
 } // namespace
@@ -56,7 +85,12 @@ twstream twstream::Create(const QString& container, const QString& kind, const Q
         w.mName = derived;
         const QString found = w.mPath.isEmpty() ? QString() : findInFolder(w.mPath);
         if (found.isEmpty()) {
-            ui.information(kNotFound);
+            ui.information(
+                derived.isEmpty()
+                    ? QStringLiteral("%1 (no %2 table goes with \"%3\")")
+                          .arg(kNotFound, kind.toLower(), displayName(neutral.fileName()))
+                    : QStringLiteral("%1: \"%2\"")
+                          .arg(kNotFound, displayName(QDir::toNativeSeparators(w.mPath))));
             return w;
         }
         w.mPath = found;
@@ -71,10 +105,15 @@ twstream twstream::Create(const QString& container, const QString& kind, const Q
     std::optional<Archive> archive;
     if (!w.mName.isEmpty()) {
         archive.emplace(container, settings);
-        index = archive->find(w.mName, Qt::CaseInsensitive);
+        index = findMember(*archive, w.mName);
     }
     if (!index) {
-        ui.information(kNotFoundInZip);
+        ui.information(w.mName.isEmpty()
+                           ? QStringLiteral("%1 (no %2 table goes with \"%3\")")
+                                 .arg(kNotFoundInZip, kind.toLower(), displayName(neutralName))
+                           : QStringLiteral("%1: \"%2\" in \"%3\"")
+                                 .arg(kNotFoundInZip, displayName(w.mName),
+                                      displayName(QDir::toNativeSeparators(container))));
         return w;
     }
     w.mName = archive->memberNames()[static_cast<std::size_t>(*index)];

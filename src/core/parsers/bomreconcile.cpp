@@ -165,6 +165,7 @@ void renamePins(Board& board) {
 
 std::vector<BomEntry> readEntries(const QString& bomName, ByteStream* stream, Interaction& ui) {
     TaaReadTextFilter reader(stream);
+    reader.setFileName(bomName);
     if (reader.AtEnd()) {
         // Nothing can be compared: stop the load, but say why rather than end in silence.
         ui.information(QStringLiteral("The bill of materials %1 is empty.").arg(bomName));

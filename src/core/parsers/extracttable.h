@@ -6,6 +6,7 @@
 
 #include "../io/linereader.h"
 #include "../io/table.h"
+#include "../io/tablelimits.h"
 
 #include <QString>
 
@@ -23,10 +24,12 @@ inline bool isHeaderLine(std::string_view line) {
 template <class F>
 void readExtractTable(ByteStream* stream, const QString& file, ColumnMap& columns, F&& f) {
     TaaReadTextFilter reader(stream);
+    reader.setFileName(file);
     std::vector<std::string_view> fields;
     while (!reader.AtEnd()) {
         const std::string_view line = reader.ReadLineView();
-        splitFields(line, fields);
+        if (!splitFields(line, fields))
+            tooManyFields(file, reader.lineNumber());
         if (isHeaderLine(line)) {
             columns.mapHeader(fields, reader.lineNumber());
             continue;

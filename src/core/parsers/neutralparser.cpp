@@ -6,6 +6,7 @@
 #include "../io/linereader.h"
 #include "../io/linesplitter.h"
 #include "../io/table.h"
+#include "../io/tablelimits.h"
 #include "previousname.h"
 
 #include <QFileInfo>
@@ -199,6 +200,9 @@ public:
     NeutralJoiner(Board& board, const QString& file, const ColumnMap& columns)
         : mBoard(board), mFile(file), mColumns(columns) {}
 
+    /// The number of the line the next block begins with.
+    int nextLine() const noexcept { return mFirstLine; }
+
     void join(std::string_view bytes, NeutralBlock& block) {
         if (block.lineByLine) {
             readLineByLine(bytes);
@@ -253,7 +257,8 @@ public:
     /// One line read on its own (after the header of a table that has nothing more: the empty
     /// record past its end).
     void readLine(std::string_view line, int lineNumber) {
-        splitFields(line, mFields);
+        if (!splitFields(line, mFields))
+            tooManyFields(mFile, lineNumber);
         NeutralRow row;
         if (mReader.read(Record(mFile, lineNumber, mFields, mColumns), row))
             apply(row);
@@ -329,7 +334,12 @@ void readBlock(std::string_view bytes, const QString& file, const ColumnMap& col
                 break;
             }
         }
-        splitFields(line, fields);
+        if (!splitFields(line, fields)) {
+            // Read again line by line, where the error gets its line number.
+            block.rows.pop_back();
+            block.lineByLine = true;
+            return false;
+        }
         try {
             if (!reader.read(Record(file, n, fields, columns), row))
                 block.rows.pop_back();
@@ -355,12 +365,15 @@ void parseNeutral(Board& board, const NeutralInput& input, Interaction& ui,
         throw FileError(QStringLiteral("File not found: ") + input.containerPath,
                         input.containerPath);
 
+    const QString& file = input.fileName.isEmpty() ? input.containerPath : input.fileName;
     TaaReadTextFilter reader(input.stream);
+    reader.setFileName(file);
     // Pin and via rows are about 90 bytes long. Each may bring a net: the net list is reserved
     // for as many, so that it never moves its names while it grows (the pages it does not use
-    // are never touched).
-    const auto rowsAtMost =
-        static_cast<std::size_t>(std::max<std::int64_t>(0, reader.dataSize() / 90));
+    // are never touched). A file bigger than any real board's reserves no more than its first
+    // rows' worth: what it really holds is read before any more memory is taken for it.
+    const auto rowsAtMost = static_cast<std::size_t>(
+        std::clamp<std::int64_t>(reader.dataSize() / 90, 0, kMostRowsReserved));
     board.PinStore.reserve(rowsAtMost);
     board.NetList.reserve(rowsAtMost);
 
@@ -371,27 +384,31 @@ void parseNeutral(Board& board, const NeutralInput& input, Interaction& ui,
 
     ColumnMap columns(neutralColumnNames());
     std::vector<std::string_view> fields;
-    splitFields(reader.ReadLine(), fields);
+    if (!splitFields(reader.ReadLine(), fields))
+        tooManyFields(file, reader.lineNumber());
     columns.mapHeader(fields, reader.lineNumber());
 
     board.BoardMax = {-1e9f, -1e9f};
     board.BoardMin = {1e9f, 1e9f};
 
-    const QString& file = input.fileName.isEmpty() ? input.containerPath : input.fileName;
     NeutralJoiner joiner(board, file, columns);
     if (reader.AtEnd()) {
         // The record loop runs at least once: on the empty record past the end.
         joiner.readLine({}, 2);
     } else {
         // The records are read in blocks on every processor and linked in file order.
-        runBlocks<NeutralBlock>(
-            *input.stream, reader.unread(), LineBreaks::Lf, pipeline, [](std::string_view) {},
-            [&](std::string_view bytes, std::size_t, NeutralBlock& block) {
-                readBlock(bytes, file, columns, block);
-            },
-            [&](std::string_view bytes, std::size_t, NeutralBlock& block) {
-                joiner.join(bytes, block);
-            });
+        try {
+            runBlocks<NeutralBlock>(
+                *input.stream, reader.unread(), LineBreaks::Lf, pipeline, [](std::string_view) {},
+                [&](std::string_view bytes, std::size_t, NeutralBlock& block) {
+                    readBlock(bytes, file, columns, block);
+                },
+                [&](std::string_view bytes, std::size_t, NeutralBlock& block) {
+                    joiner.join(bytes, block);
+                });
+        } catch (const LineTooLong& e) {
+            lineTooLong(file, joiner.nextLine(), e.limit);
+        }
     }
 
     board.NeutralFileRead = true;

@@ -5,6 +5,7 @@
 #include "../io/blockpipeline.h"
 #include "../io/linesplitter.h"
 #include "../io/table.h"
+#include "../io/tablelimits.h"
 #include "extracttable.h"
 #include "previousname.h"
 
@@ -381,6 +382,9 @@ public:
         : mBoard(board), mUi(ui), mRandom(std::move(random)), mFile(file),
           mColumns(wiringColumns()) {}
 
+    /// The number of the line the next block begins with.
+    int nextLine() const noexcept { return mFirstLine; }
+
     /// Takes one block: its rows as read, or (after a failed read, or when the block was read
     /// with other columns than those in force at its start) the block read again line by line.
     void join(std::string_view bytes, WiringBlock& block, const ColumnMap& assumed, bool first) {
@@ -419,7 +423,8 @@ private:
             mLine = lineNumber;
             if (++mCounted % 1000 == 0)
                 progress(mCounted);
-            splitFields(line, fields);
+            if (!splitFields(line, fields))
+                tooManyFields(mFile, lineNumber);
             if (isHeaderLine(line)) {
                 mColumns.mapHeader(fields, lineNumber);
                 return true;
@@ -559,7 +564,11 @@ void readBlock(std::string_view bytes, const Board& board, const QString& file, 
             if (read == QuickRead::None)
                 return true;
         }
-        splitFields(line, fields);
+        if (!splitFields(line, fields)) {
+            // Read again line by line, where the error gets its line number.
+            block.failed = true;
+            return false;
+        }
         if (isHeaderLine(line)) {
             columns.mapHeader(fields, n);
             block.lastHeader = columns;
@@ -615,8 +624,10 @@ void parseWIR(Board& board, const TableInput& input, Interaction& ui,
 
     // Exported rows are 100 to 130 bytes long: reserving for 95-byte rows covers a whole table
     // in one block almost always, at a few percent of waste.
-    board.reserveLines(
-        static_cast<std::size_t>(std::max<std::int64_t>(0, input.stream->size() / 95)));
+    // A file bigger than any real board's reserves no more than its first rows' worth: what it
+    // really holds is read before any more memory is taken for it.
+    board.reserveLines(static_cast<std::size_t>(
+        std::clamp<std::int64_t>(input.stream->size() / 95, 0, kMostRowsReserved)));
 
     // Blocks are read on every processor. Every block but the first starts out with the columns
     // of the table's first header (nearly always its only one); the join reads a block again
@@ -629,20 +640,30 @@ void parseWIR(Board& board, const TableInput& input, Interaction& ui,
         forEachCrLfLine(bytes, [&](std::string_view line, int n) {
             if (!isHeaderLine(line))
                 return true;
-            splitFields(line, fields);
-            assumed.mapHeader(fields, n);
+            // A header of too many fields is reported where the join reads it.
+            if (splitFields(line, fields))
+                assumed.mapHeader(fields, n);
             return false;
         });
     };
     const ColumnMap noHeader(wiringColumns());
-    runBlocks<WiringBlock>(
-        *input.stream, {}, LineBreaks::AnyOfCr, options.pipeline, firstHeader,
-        [&](std::string_view bytes, std::size_t index, WiringBlock& block) {
-            readBlock(bytes, board, file, index == 0 ? noHeader : assumed, block);
-        },
-        [&](std::string_view bytes, std::size_t index, WiringBlock& block) {
-            joiner.join(bytes, block, assumed, index == 0);
-        });
+    // The first bytes tell a byte-order mark (passed over) or a wide encoding (refused).
+    char head[4];
+    std::string_view start(head, static_cast<std::size_t>(std::max<std::int64_t>(
+                                     input.stream->read(head, sizeof head), 0)));
+    start.remove_prefix(textStart(start, file));
+    try {
+        runBlocks<WiringBlock>(
+            *input.stream, start, LineBreaks::AnyOfCr, options.pipeline, firstHeader,
+            [&](std::string_view bytes, std::size_t index, WiringBlock& block) {
+                readBlock(bytes, board, file, index == 0 ? noHeader : assumed, block);
+            },
+            [&](std::string_view bytes, std::size_t index, WiringBlock& block) {
+                joiner.join(bytes, block, assumed, index == 0);
+            });
+    } catch (const LineTooLong& e) {
+        lineTooLong(file, joiner.nextLine(), e.limit);
+    }
 }
 
 } // namespace parvix
