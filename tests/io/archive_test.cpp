@@ -134,6 +134,51 @@ TEST(Archive, AsksForAnotherPasswordUntilOneFitsOrTheUserGivesUp) {
     EXPECT_EQ(asked, 3);
 }
 
+struct FlaggedName {
+    const char* name;
+    std::string raw;
+    QString listed;
+};
+
+void PrintTo(const FlaggedName& n, std::ostream* os) {
+    *os << n.name;
+}
+
+class NameFlaggedUtf8 : public ::testing::TestWithParam<FlaggedName> {};
+
+// Other tools list such an archive; one odd name must not make the whole archive unreadable.
+TEST_P(NameFlaggedUtf8, IsListedAndLeavesTheOtherMembersAlone) {
+    TempFolder dir;
+    const std::vector<gen::File> members = {{"first.rte", textOf(400, 1)},
+                                            {GetParam().raw, textOf(300, 2)},
+                                            {"Gr\xc3\xbc\xc3\x9f"
+                                             "e.bom",
+                                             "x"},
+                                            {"last.txt", ""}};
+    const QString path = makeZipWithRawNames(dir.path("a.zip"), members);
+    flagNameAsUtf8(path, 1);
+    flagNameAsUtf8(path, 2);
+    Archive a(path, ArchiveSettings());
+    EXPECT_EQ(a.memberNames(),
+              (std::vector<QString>{"first.rte", GetParam().listed,
+                                    QStringLiteral("Gr\u00fc\u00dfe.bom"), "last.txt"}));
+    EXPECT_EQ(a.find(GetParam().listed), 1);
+    for (std::size_t i = 0; i < members.size(); ++i)
+        EXPECT_EQ(a.extract(static_cast<std::int64_t>(i)).toStdString(), members[i].bytes) << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Archive, NameFlaggedUtf8,
+    ::testing::Values(FlaggedName{"ControlCharacter",
+                                  "a\x01"
+                                  "b.rte",
+                                  QStringLiteral("a\u0001b.rte")},
+                      FlaggedName{"EscapeSequence", "\x1b[2Jx.rte",
+                                  QStringLiteral("\u001b[2Jx.rte")},
+                      FlaggedName{"LineFeed", "c\nd.rte", "c\nd.rte"},
+                      FlaggedName{"NotUtf8", "\xff\xfe.rte", QStringLiteral("\ufffd\ufffd.rte")},
+                      FlaggedName{"CutUtf8Sequence", "x\xc3.rte", QStringLiteral("x\ufffd.rte")}));
+
 TEST(Archive, MissingFileAndNonArchiveAreNamed) {
     TempFolder dir;
     expectError<ArchiveError>([&] { Archive a(dir.path("none.zip"), ArchiveSettings()); },

@@ -27,7 +27,9 @@ public:
     using PasswordPrompt = std::function<std::optional<QByteArray>()>;
 
     /// Opens the archive and reads its member directory. Throws ArchiveError when the file is
-    /// missing, unreadable, no ZIP archive or damaged.
+    /// missing, unreadable, no ZIP archive or damaged. A name flagged as UTF-8 that is no valid
+    /// UTF-8 text, or holds control characters, does not count as damage: it is decoded as UTF-8
+    /// as well as it goes (a broken sequence becomes U+FFFD).
     Archive(const QString& path, const ArchiveSettings& settings);
     ~Archive();
     Archive(Archive&&) noexcept;
