@@ -179,6 +179,25 @@ INSTANTIATE_TEST_SUITE_P(
                       FlaggedName{"NotUtf8", "\xff\xfe.rte", QStringLiteral("\ufffd\ufffd.rte")},
                       FlaggedName{"CutUtf8Sequence", "x\xc3.rte", QStringLiteral("x\ufffd.rte")}));
 
+TEST(Archive, MessagesShowAMemberNameWithItsControlCharactersEscaped) {
+    TempFolder dir;
+    const std::vector<gen::File> members = {{"x\nerror: y.rte", textOf(5000)}};
+    const QString shown = "x\\nerror: y.rte";
+    Archive wrong(makeZip(dir.path("w.zip"), members, "other"), ArchiveSettings());
+    ArchiveSettings small;
+    small.maxMemberBytes = 1000;
+    Archive big(makeZip(dir.path("b.zip"), members), small);
+    for (Archive* a : {&wrong, &big}) {
+        try {
+            a->extract(0);
+            ADD_FAILURE() << "no error";
+        } catch (const ArchiveError& e) {
+            EXPECT_TRUE(e.message().contains(shown)) << e.message().toStdString();
+            EXPECT_FALSE(e.message().contains(u'\n')) << e.message().toStdString();
+        }
+    }
+}
+
 TEST(Archive, MissingFileAndNonArchiveAreNamed) {
     TempFolder dir;
     expectError<ArchiveError>([&] { Archive a(dir.path("none.zip"), ArchiveSettings()); },

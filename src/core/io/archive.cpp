@@ -2,6 +2,7 @@
 
 #include "../errors.h"
 #include "../interaction.h"
+#include "inputnames.h"
 
 #include <QFile>
 
@@ -316,7 +317,7 @@ std::optional<std::int64_t> Archive::find(const QString& name, Qt::CaseSensitivi
 
 void Archive::fail(std::int64_t index, const QString& why) const {
     const QString member = index >= 0 && index < memberCount()
-                               ? mNames[static_cast<std::size_t>(index)]
+                               ? displayName(mNames[static_cast<std::size_t>(index)])
                                : QStringLiteral("#%1").arg(index);
     throw ArchiveError(
         QStringLiteral("Cannot extract \"%1\" from archive \"%2\": %3").arg(member, mPath, why),
@@ -343,7 +344,7 @@ QByteArray Archive::extractOnce(std::int64_t index) {
         fail(index, QStringLiteral("no such member"));
     zip* z = mZip.get();
     const auto at = static_cast<zip_uint64_t>(index);
-    const QString& member = mNames[static_cast<std::size_t>(index)];
+    const QString member = displayName(mNames[static_cast<std::size_t>(index)]);
 
     zip_stat_t st;
     zip_stat_init(&st);

@@ -4,7 +4,8 @@
 /// extraction of one member into memory. Members stored with the traditional ZIP password
 /// encryption are decrypted with the password of the settings; other members read as they are.
 /// Every failure of the ZIP library is raised as ArchiveError (WrongPasswordError for a password
-/// that does not fit) with a message naming the archive and, where there is one, the member.
+/// that does not fit) with a message naming the archive and, where there is one, the member (with
+/// its control characters escaped).
 
 #include "archivesettings.h"
 
