@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <limits>
+
 using namespace parvix;
 using namespace parvix::test;
 
@@ -268,6 +270,68 @@ TEST(Archive, MemberClaimingGigabytesIsRefusedBeforeAnyAllocation) {
     Archive a(path, ArchiveSettings());
     expectError<ArchiveError>([&] { a.extract(0); },
                               {path, "4294967280 bytes", QString::number(1 << 30)});
+}
+
+/// Little-endian bytes of a number.
+std::string littleEndian(std::uint64_t value, int bytes) {
+    std::string out;
+    for (int i = 0; i < bytes; ++i)
+        out += static_cast<char>((value >> (8 * i)) & 0xff);
+    return out;
+}
+
+/// An archive of one deflated member "big.rte" whose directory entry claims `claimed` bytes of
+/// content; a claim beyond 32 bits is written as a ZIP64 extra field.
+QString makeZipClaiming(const QString& path, const std::string& bytes, std::uint64_t claimed) {
+    int code = 0;
+    zip_t* z = zip_open(path.toLocal8Bit().constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    EXPECT_NE(z, nullptr);
+    if (!z)
+        return path;
+    const zip_int64_t at =
+        zip_file_add(z, "big.rte", zip_source_buffer(z, bytes.data(), bytes.size(), 0), 0);
+    const zip_uint8_t room[8] = {}; // an extra field that becomes the ZIP64 one
+    EXPECT_EQ(zip_file_extra_field_set(z, static_cast<zip_uint64_t>(at), 0xcafe,
+                                       ZIP_EXTRA_FIELD_NEW, room, 8, ZIP_FL_CENTRAL),
+              0);
+    EXPECT_EQ(zip_close(z), 0);
+    const qint64 entry = centralEntry(path);
+    if (claimed < 0xffffffffu) {
+        patchFile(path, entry + 24, littleEndian(claimed, 4));
+    } else {
+        const std::size_t extra = readFile(path).find(littleEndian(0xcafe, 2) + littleEndian(8, 2),
+                                                      static_cast<std::size_t>(entry));
+        EXPECT_NE(extra, std::string::npos);
+        patchFile(path, entry + 24, littleEndian(0xffffffffu, 4));
+        patchFile(path, static_cast<qint64>(extra),
+                  littleEndian(1, 2) + littleEndian(8, 2) + littleEndian(claimed, 8));
+    }
+    return path;
+}
+
+// Room for the content grows as its bytes arrive: a claim, however large, reserves nothing.
+TEST(Archive, ContentIsCheckedAgainstItsClaimedSize) {
+    TempFolder dir;
+    const std::string bytes = textOf(5000);
+    ArchiveSettings unbounded;
+    unbounded.maxMemberBytes = std::numeric_limits<std::int64_t>::max();
+    const struct {
+        std::uint64_t claimed;
+        const char* why;
+    } cases[] = {
+        {6000, "the member ends early"},
+        {std::uint64_t{1} << 50, "the member ends early"},
+        {4000, "the member holds more bytes than its directory entry says"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.claimed);
+        const QString path =
+            makeZipClaiming(dir.path(QStringLiteral("%1.zip").arg(c.claimed)), bytes, c.claimed);
+        Archive a(path, unbounded);
+        expectError<ArchiveError>([&] { a.extract(0); }, {path, "big.rte", "damaged", c.why});
+    }
+    Archive exact(makeZipClaiming(dir.path("exact.zip"), bytes, 5000), unbounded);
+    EXPECT_EQ(exact.extract(0).toStdString(), bytes);
 }
 
 TEST(Archive, DamagedDirectoryIsReported) {

@@ -398,17 +398,18 @@ QByteArray Archive::extractOnce(std::int64_t index) {
         readFailure(error.get());
     }
 
-    // Read straight into the result. With a known size the buffer has exactly that size and one
-    // more read must report the end: only then has the library checked the CRC.
+    // The result grows as bytes arrive: the size the directory claims is checked against what
+    // comes, never trusted for a reservation. Once that size is reached one more read must report
+    // the end: only then has the library checked the CRC.
+    const std::int64_t most = sizeKnown ? static_cast<std::int64_t>(st.size) : mMaxMemberBytes;
+    constexpr std::int64_t kFirstRoom = 1 << 16;
     QByteArray data;
     std::int64_t filled = 0;
-    data.resize(sizeKnown
-                    ? static_cast<qsizetype>(st.size)
-                    : static_cast<qsizetype>(std::min<std::int64_t>(mMaxMemberBytes, 1 << 16)));
     for (;;) {
         if (filled == data.size()) {
-            if (!sizeKnown && filled < mMaxMemberBytes) {
-                data.resize(static_cast<qsizetype>(std::min(mMaxMemberBytes, filled * 2)));
+            if (filled < most) {
+                data.resize(
+                    static_cast<qsizetype>(std::min(most, std::max(kFirstRoom, filled * 2))));
                 continue;
             }
             char extra = 0;
@@ -432,7 +433,7 @@ QByteArray Archive::extractOnce(std::int64_t index) {
             break;
         filled += n;
     }
-    if (sizeKnown && filled != data.size())
+    if (sizeKnown && filled < most)
         fail(index, QStringLiteral("archive is damaged (the member ends early)"));
     data.resize(static_cast<qsizetype>(filled));
     if (const int code = file.close(); code != ZIP_ER_OK) {
