@@ -41,9 +41,12 @@ TEST_P(ArchiveMembers, AreListedInOrderAndExtractWhole) {
               (std::vector<QString>{"second.txt", "First.RTE", "empty.bom", "sub/pins.txt"}));
     EXPECT_EQ(a.find("first.rte"), std::nullopt);
     EXPECT_EQ(a.find("first.rte", Qt::CaseInsensitive), 1);
-    for (std::size_t i = 0; i < kMembers.size(); ++i)
-        EXPECT_EQ(a.extract(static_cast<std::int64_t>(i)).toStdString(), kMembers[i].bytes)
+    for (std::size_t i = 0; i < kMembers.size(); ++i) {
+        const auto at = static_cast<std::int64_t>(i);
+        EXPECT_EQ(a.extract(at).toStdString(), kMembers[i].bytes) << kMembers[i].name;
+        EXPECT_EQ(a.head(at, 255).toStdString(), kMembers[i].bytes.substr(0, 255))
             << kMembers[i].name;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Archive, ArchiveMembers,
@@ -77,6 +80,7 @@ TEST(Archive, WrongPasswordIsReportedAsSuch) {
     const QString path = makeZip(dir.path("a.zips"), kMembers, "other");
     Archive a(path, ArchiveSettings());
     expectError<WrongPasswordError>([&] { a.extract(1); }, {path, "First.RTE", "wrong password"});
+    expectError<WrongPasswordError>([&] { a.head(1, 255); }, {path, "First.RTE", "wrong password"});
 }
 
 /// A wrong password that libzip's one-byte check lets through (about one in 130).
@@ -271,6 +275,43 @@ TEST(Archive, MemberClaimingGigabytesIsRefusedBeforeAnyAllocation) {
     expectError<ArchiveError>([&] { a.extract(0); },
                               {path, "4294967280 bytes", QString::number(1 << 30)});
 }
+
+struct Damage {
+    const char* name;
+    bool store;
+    std::size_t size;
+    qint64 damagedAt; ///< in the member's data as stored
+    bool headFails;
+};
+
+void PrintTo(const Damage& d, std::ostream* os) {
+    *os << d.name;
+}
+
+class DamagedMember : public ::testing::TestWithParam<Damage> {};
+
+// The head of a member is read without decompressing the rest: damage past it shows only when
+// the whole member is read; a member shorter than the head is read to its end and checked.
+TEST_P(DamagedMember, SpoilsTheHeadOnlyWhenTheHeadReachesIt) {
+    const Damage& d = GetParam();
+    TempFolder dir;
+    const std::string bytes = textOf(d.size, 4);
+    const QString path = makeZip(dir.path("a.zip"), {{"x.rte", bytes}}, {}, d.store);
+    patchFile(path, memberData(path, 0) + d.damagedAt, "\x01");
+    Archive a(path, ArchiveSettings());
+    if (d.headFails)
+        expectError<ArchiveError>([&] { a.head(0, 255); }, {path, "x.rte", "damaged"});
+    else
+        EXPECT_EQ(a.head(0, 255).toStdString(), bytes.substr(0, 255));
+    expectError<ArchiveError>([&] { a.extract(0); }, {path, "x.rte", "damaged"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Archive, DamagedMember,
+    ::testing::Values(Damage{"StoredAfterTheHead", true, 1000, 300, false},
+                      Damage{"DeflatedFarAfterTheHead", false, 20000, 9000, false},
+                      Damage{"StoredShorterThanTheHead", true, 200, 150, true},
+                      Damage{"DeflatedShorterThanTheHead", false, 200, 100, true}));
 
 /// Little-endian bytes of a number.
 std::string littleEndian(std::uint64_t value, int bytes) {

@@ -82,6 +82,15 @@ inline MemberHeaders headersOf(const QByteArray& bytes, int member) {
     return h;
 }
 
+/// Offset of a member's data as stored: after its local header, name and extra field.
+inline qint64 memberData(const QString& path, int member) {
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    const qsizetype local = headersOf(bytes, member).local;
+    return local + 30 + numberAt(bytes, local + 26, 2) + numberAt(bytes, local + 28, 2);
+}
+
 /// Sets the general-purpose flag "the name is UTF-8" (bit 11) of one member, in its central
 /// directory entry and in its local header, whatever its name holds.
 inline void flagNameAsUtf8(const QString& path, int member) {

@@ -325,9 +325,17 @@ void Archive::fail(std::int64_t index, const QString& why) const {
 }
 
 QByteArray Archive::extract(std::int64_t index, const PasswordPrompt& prompt) {
+    return read(index, -1, prompt);
+}
+
+QByteArray Archive::head(std::int64_t index, std::int64_t count, const PasswordPrompt& prompt) {
+    return read(index, std::max<std::int64_t>(count, 0), prompt);
+}
+
+QByteArray Archive::read(std::int64_t index, std::int64_t upTo, const PasswordPrompt& prompt) {
     for (;;) {
         try {
-            return extractOnce(index);
+            return readOnce(index, upTo);
         } catch (const WrongPasswordError&) {
             if (!prompt)
                 throw;
@@ -339,7 +347,7 @@ QByteArray Archive::extract(std::int64_t index, const PasswordPrompt& prompt) {
     }
 }
 
-QByteArray Archive::extractOnce(std::int64_t index) {
+QByteArray Archive::readOnce(std::int64_t index, std::int64_t upTo) {
     if (index < 0 || index >= memberCount())
         fail(index, QStringLiteral("no such member"));
     zip* z = mZip.get();
@@ -399,19 +407,23 @@ QByteArray Archive::extractOnce(std::int64_t index) {
     }
 
     // The result grows as bytes arrive: the size the directory claims is checked against what
-    // comes, never trusted for a reservation. Once that size is reached one more read must report
-    // the end: only then has the library checked the CRC.
+    // comes, never trusted for a reservation. Reading stops at the end of a member's head, else
+    // one more read must report the end: only then has the library checked the CRC.
     const std::int64_t most = sizeKnown ? static_cast<std::int64_t>(st.size) : mMaxMemberBytes;
+    const bool whole = upTo < 0 || upTo >= most;
+    const std::int64_t wanted = whole ? most : upTo;
     constexpr std::int64_t kFirstRoom = 1 << 16;
     QByteArray data;
     std::int64_t filled = 0;
     for (;;) {
         if (filled == data.size()) {
-            if (filled < most) {
+            if (filled < wanted) {
                 data.resize(
-                    static_cast<qsizetype>(std::min(most, std::max(kFirstRoom, filled * 2))));
+                    static_cast<qsizetype>(std::min(wanted, std::max(kFirstRoom, filled * 2))));
                 continue;
             }
+            if (!whole)
+                break;
             char extra = 0;
             const zip_int64_t n = zip_fread(file.get(), &extra, 1);
             if (n < 0)
@@ -433,26 +445,48 @@ QByteArray Archive::extractOnce(std::int64_t index) {
             break;
         filled += n;
     }
-    if (sizeKnown && filled < most)
+    if (sizeKnown && filled < wanted)
         fail(index, QStringLiteral("archive is damaged (the member ends early)"));
     data.resize(static_cast<qsizetype>(filled));
-    if (const int code = file.close(); code != ZIP_ER_OK) {
-        ZipError error(code);
-        readFailure(error.get());
+    if (whole) {
+        if (const int code = file.close(); code != ZIP_ER_OK) {
+            ZipError error(code);
+            readFailure(error.get());
+        }
     }
     return data;
 }
 
-QByteArray extractAsking(Archive& archive, std::int64_t index, Interaction& ui,
-                         ArchiveSettings& settings) {
+namespace {
+
+/// Reads through `read`, asking the user for another password while the one in use does not fit;
+/// the password that fitted is kept in `settings`.
+template <typename Read>
+QByteArray readAsking(Archive& archive, Interaction& ui, ArchiveSettings& settings, Read read) {
     std::optional<QByteArray> typed;
-    QByteArray bytes = archive.extract(index, [&]() {
+    QByteArray bytes = read([&]() {
         typed = ui.askArchivePassword(archive.path());
         return typed;
     });
     if (typed)
         settings.password = *typed;
     return bytes;
+}
+
+} // namespace
+
+QByteArray extractAsking(Archive& archive, std::int64_t index, Interaction& ui,
+                         ArchiveSettings& settings) {
+    return readAsking(archive, ui, settings, [&](const Archive::PasswordPrompt& prompt) {
+        return archive.extract(index, prompt);
+    });
+}
+
+QByteArray headAsking(Archive& archive, std::int64_t index, std::int64_t count, Interaction& ui,
+                      ArchiveSettings& settings) {
+    return readAsking(archive, ui, settings, [&](const Archive::PasswordPrompt& prompt) {
+        return archive.head(index, count, prompt);
+    });
 }
 
 } // namespace parvix
