@@ -76,8 +76,9 @@ public:
     /// the first, its name shown with control characters escaped (displayName()). This is what
     /// "Show Neutral File Header" shows after the load.
     const QString& neutralHint() const noexcept { return mNHint; }
-    /// After a click in the bill-of-materials list: "<name>:\r<header>" of the selected entry,
-    /// empty for "(Do not use BOM)"; unchanged without a click. Shown by "Show BOM Header".
+    /// After a click in the bill-of-materials list: "<name>:\r<header>" of the selected entry
+    /// (its name escaped likewise), empty for "(Do not use BOM)"; unchanged without a click.
+    /// Shown by "Show BOM Header".
     const QString& bomHint() const noexcept { return mBHint; }
     void clearHints();
 
