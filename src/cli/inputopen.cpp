@@ -1,9 +1,13 @@
 #include "inputopen.h"
 
 #include "core/errors.h"
+#include "core/io/inputnames.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
+
+#include <algorithm>
 
 namespace parvix::cli {
 
@@ -18,11 +22,21 @@ int indexOf(const std::vector<ChoiceModel::Entry>& list, const QString& name, in
     return -1;
 }
 
+/// The names of the entries from `from` on as a message shows them: escaped, and no more than
+/// the first few, followed by the count of the rest.
 QString listOf(const std::vector<ChoiceModel::Entry>& list, int from) {
+    constexpr qsizetype kShown = 20;
+    const qsizetype count = static_cast<qsizetype>(list.size()) - from;
+    if (count <= 0)
+        return QStringLiteral("none");
     QStringList names;
-    for (int i = from; i < static_cast<int>(list.size()); ++i)
-        names << list[static_cast<std::size_t>(i)].name;
-    return names.isEmpty() ? QStringLiteral("none") : names.join(QStringLiteral(", "));
+    for (qsizetype i = 0; i < std::min(count, kShown); ++i)
+        names << displayName(list[static_cast<std::size_t>(from + i)].name);
+    QString text = names.join(QStringLiteral(", "));
+    if (count > names.size())
+        text += QStringLiteral(", and %1 more")
+                    .arg(QLocale(QLocale::English).toString(count - names.size()));
+    return text;
 }
 
 } // namespace
@@ -32,7 +46,7 @@ bool CliInteraction::chooseInputs(ChoiceModel& m) {
         const int i = indexOf(m.NListBox(), neutralChoice, 0);
         if (i < 0)
             throw Error(QStringLiteral("No neutral file \"%1\" to choose; the candidates are: %2")
-                            .arg(neutralChoice, listOf(m.NListBox(), 0)));
+                            .arg(displayName(neutralChoice), listOf(m.NListBox(), 0)));
         m.NListBoxClick(i);
     } else if (m.neutralSelected() < 0) {
         throw Error(QStringLiteral("Several neutral files; choose one with --neutral: %1")
@@ -44,7 +58,7 @@ bool CliInteraction::chooseInputs(ChoiceModel& m) {
         if (i < 0)
             throw Error(
                 QStringLiteral("No bill of materials \"%1\" to choose; the candidates are: %2")
-                    .arg(bomChoice, listOf(m.BListBox(), 1)));
+                    .arg(displayName(bomChoice), listOf(m.BListBox(), 1)));
         m.BListBoxClick(i);
     } else {
         m.BListBoxClick(0); // "(Do not use BOM)"

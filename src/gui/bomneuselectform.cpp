@@ -1,5 +1,6 @@
 #include "bomneuselectform.h"
 
+#include "core/io/inputnames.h"
 #include "texts.h"
 
 #include <QGridLayout>
@@ -90,10 +91,11 @@ bool TBomNeuSelectForm::choose(ChoiceModel& model) {
     mModel = nullptr; // no clicks while the lists are filled
     BListBox->clear();
     NListBox->clear();
+    // A name's line breaks and invisible characters would disguise it in the list.
     for (const auto& e : model.BListBox())
-        BListBox->addItem(e.name);
+        BListBox->addItem(displayName(e.name));
     for (const auto& e : model.NListBox())
-        NListBox->addItem(e.name);
+        NListBox->addItem(displayName(e.name));
     BListBox->setCurrentRow(model.bomSelected());
     NListBox->setCurrentRow(model.neutralSelected());
     mModel = &model;

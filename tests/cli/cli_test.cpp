@@ -219,6 +219,45 @@ TEST_F(Cli, ErrorsGoToStandardErrorWithAnExitStatus) {
     EXPECT_TRUE(r.err.contains("other_rte.txt")) << r.err.toStdString();
 }
 
+// A name cannot forge a line of the message, a long list of candidates is cut with a count,
+// and the choice still takes the real name.
+TEST_F(Cli, CandidateMessagesShowNamesEscapedAndLongListsCut) {
+    gen::Options o;
+    o.naming = gen::Naming::Rte;
+    o.base = "odd\nerror: forged";
+    o.bom = false;
+    std::vector<gen::File> files = gen::generate(o);
+    QStringList shown{"odd\\nerror: forged.RTE"};
+    for (int i = 1; i <= 1045; ++i) {
+        const QString name = QStringLiteral("b%1.rte").arg(i, 4, 10, QLatin1Char('0'));
+        files.push_back({name.toStdString(), "A!\r\n"});
+        if (shown.size() < 20)
+            shown << name;
+    }
+    const QString path = dir.filePath("many.zip");
+    gen::writeZip(path.toStdString(), files);
+    const QString list = shown.join(", ") + ", and 1,026 more\n";
+    const struct {
+        QStringList args;
+        int exit;
+        QString err;
+    } cases[] = {
+        {{"info", path}, 1, "error: Several neutral files; choose one with --neutral: " + list},
+        {{"info", path, "--neutral", "none\n.rte"},
+         1,
+         "error: No neutral file \"none\\n.rte\" to choose; the candidates are: " + list},
+        {{"info", path, "--neutral", QString::fromStdString(gen::neutralName(o))}, 0, ""},
+    };
+    for (const auto& c : cases) {
+        const CliRun r = cli(c.args);
+        EXPECT_EQ(r.exitCode, c.exit) << c.args.join(' ').toStdString();
+        EXPECT_EQ(r.err.toStdString(), c.err.toStdString());
+        if (c.exit == 0) {
+            EXPECT_EQ(json(r)["neutral_file"].toString(), "odd\nerror: forged.RTE");
+        }
+    }
+}
+
 TEST_F(Cli, FindReportsThePinsAndThePartAndRenderDrawsNetAndFind) {
     const auto [path, pinName] = layoutWithGndPin();
     const QString designator = pinName.section('-', 0, 0);

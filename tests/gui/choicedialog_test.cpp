@@ -67,4 +67,23 @@ TEST(ChoiceDialog, CancelEndsTheWait) {
     }));
 }
 
+TEST(ChoiceDialog, ListsShowNamesEscapedAndChooseTheRealEntry) {
+    TBomNeuSelectForm dialog;
+    ChoiceModel model;
+    model.addBom({"b\nerror.bom", "B!"});
+    model.addNeutral({"a\nb.rte", "A!"});
+    model.addNeutral({QStringLiteral("x\u202eetr.exe"), "A!"});
+    const bool ok = choose(dialog, model, [&] {
+        EXPECT_EQ(dialog.BListBox->item(1)->text(), "b\\nerror.bom");
+        EXPECT_EQ(dialog.NListBox->item(0)->text(), "a\\nb.rte");
+        EXPECT_EQ(dialog.NListBox->item(1)->text(), "x\\u202eetr.exe");
+        dialog.NListBox->setCurrentRow(1);
+        dialog.BListBox->setCurrentRow(1);
+        dialog.BNZip_OK->click();
+    });
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(model.neutralSelected(), 1);
+    EXPECT_EQ(model.bomSelected(), 1);
+}
+
 } // namespace

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <limits>
+
 using namespace parvix;
 using namespace parvix::test;
 
@@ -39,9 +41,12 @@ TEST_P(ArchiveMembers, AreListedInOrderAndExtractWhole) {
               (std::vector<QString>{"second.txt", "First.RTE", "empty.bom", "sub/pins.txt"}));
     EXPECT_EQ(a.find("first.rte"), std::nullopt);
     EXPECT_EQ(a.find("first.rte", Qt::CaseInsensitive), 1);
-    for (std::size_t i = 0; i < kMembers.size(); ++i)
-        EXPECT_EQ(a.extract(static_cast<std::int64_t>(i)).toStdString(), kMembers[i].bytes)
+    for (std::size_t i = 0; i < kMembers.size(); ++i) {
+        const auto at = static_cast<std::int64_t>(i);
+        EXPECT_EQ(a.extract(at).toStdString(), kMembers[i].bytes) << kMembers[i].name;
+        EXPECT_EQ(a.head(at, 255).toStdString(), kMembers[i].bytes.substr(0, 255))
             << kMembers[i].name;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Archive, ArchiveMembers,
@@ -75,6 +80,7 @@ TEST(Archive, WrongPasswordIsReportedAsSuch) {
     const QString path = makeZip(dir.path("a.zips"), kMembers, "other");
     Archive a(path, ArchiveSettings());
     expectError<WrongPasswordError>([&] { a.extract(1); }, {path, "First.RTE", "wrong password"});
+    expectError<WrongPasswordError>([&] { a.head(1, 255); }, {path, "First.RTE", "wrong password"});
 }
 
 /// A wrong password that libzip's one-byte check lets through (about one in 130).
@@ -132,6 +138,70 @@ TEST(Archive, AsksForAnotherPasswordUntilOneFitsOrTheUserGivesUp) {
     Archive b(path, ArchiveSettings());
     EXPECT_THROW(b.extract(1, prompt), WrongPasswordError); // prompt gives up
     EXPECT_EQ(asked, 3);
+}
+
+struct FlaggedName {
+    const char* name;
+    std::string raw;
+    QString listed;
+};
+
+void PrintTo(const FlaggedName& n, std::ostream* os) {
+    *os << n.name;
+}
+
+class NameFlaggedUtf8 : public ::testing::TestWithParam<FlaggedName> {};
+
+// Other tools list such an archive; one odd name must not make the whole archive unreadable.
+TEST_P(NameFlaggedUtf8, IsListedAndLeavesTheOtherMembersAlone) {
+    TempFolder dir;
+    const std::vector<gen::File> members = {{"first.rte", textOf(400, 1)},
+                                            {GetParam().raw, textOf(300, 2)},
+                                            {"Gr\xc3\xbc\xc3\x9f"
+                                             "e.bom",
+                                             "x"},
+                                            {"last.txt", ""}};
+    const QString path = makeZipWithRawNames(dir.path("a.zip"), members);
+    flagNameAsUtf8(path, 1);
+    flagNameAsUtf8(path, 2);
+    Archive a(path, ArchiveSettings());
+    EXPECT_EQ(a.memberNames(),
+              (std::vector<QString>{"first.rte", GetParam().listed,
+                                    QStringLiteral("Gr\u00fc\u00dfe.bom"), "last.txt"}));
+    EXPECT_EQ(a.find(GetParam().listed), 1);
+    for (std::size_t i = 0; i < members.size(); ++i)
+        EXPECT_EQ(a.extract(static_cast<std::int64_t>(i)).toStdString(), members[i].bytes) << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Archive, NameFlaggedUtf8,
+    ::testing::Values(FlaggedName{"ControlCharacter",
+                                  "a\x01"
+                                  "b.rte",
+                                  QStringLiteral("a\u0001b.rte")},
+                      FlaggedName{"EscapeSequence", "\x1b[2Jx.rte",
+                                  QStringLiteral("\u001b[2Jx.rte")},
+                      FlaggedName{"LineFeed", "c\nd.rte", "c\nd.rte"},
+                      FlaggedName{"NotUtf8", "\xff\xfe.rte", QStringLiteral("\ufffd\ufffd.rte")},
+                      FlaggedName{"CutUtf8Sequence", "x\xc3.rte", QStringLiteral("x\ufffd.rte")}));
+
+TEST(Archive, MessagesShowAMemberNameWithItsControlCharactersEscaped) {
+    TempFolder dir;
+    const std::vector<gen::File> members = {{"x\nerror: y.rte", textOf(5000)}};
+    const QString shown = "x\\nerror: y.rte";
+    Archive wrong(makeZip(dir.path("w.zip"), members, "other"), ArchiveSettings());
+    ArchiveSettings small;
+    small.maxMemberBytes = 1000;
+    Archive big(makeZip(dir.path("b.zip"), members), small);
+    for (Archive* a : {&wrong, &big}) {
+        try {
+            a->extract(0);
+            ADD_FAILURE() << "no error";
+        } catch (const ArchiveError& e) {
+            EXPECT_TRUE(e.message().contains(shown)) << e.message().toStdString();
+            EXPECT_FALSE(e.message().contains(u'\n')) << e.message().toStdString();
+        }
+    }
 }
 
 TEST(Archive, MissingFileAndNonArchiveAreNamed) {
@@ -204,6 +274,105 @@ TEST(Archive, MemberClaimingGigabytesIsRefusedBeforeAnyAllocation) {
     Archive a(path, ArchiveSettings());
     expectError<ArchiveError>([&] { a.extract(0); },
                               {path, "4294967280 bytes", QString::number(1 << 30)});
+}
+
+struct Damage {
+    const char* name;
+    bool store;
+    std::size_t size;
+    qint64 damagedAt; ///< in the member's data as stored
+    bool headFails;
+};
+
+void PrintTo(const Damage& d, std::ostream* os) {
+    *os << d.name;
+}
+
+class DamagedMember : public ::testing::TestWithParam<Damage> {};
+
+// The head of a member is read without decompressing the rest: damage past it shows only when
+// the whole member is read; a member shorter than the head is read to its end and checked.
+TEST_P(DamagedMember, SpoilsTheHeadOnlyWhenTheHeadReachesIt) {
+    const Damage& d = GetParam();
+    TempFolder dir;
+    const std::string bytes = textOf(d.size, 4);
+    const QString path = makeZip(dir.path("a.zip"), {{"x.rte", bytes}}, {}, d.store);
+    patchFile(path, memberData(path, 0) + d.damagedAt, "\x01");
+    Archive a(path, ArchiveSettings());
+    if (d.headFails)
+        expectError<ArchiveError>([&] { a.head(0, 255); }, {path, "x.rte", "damaged"});
+    else
+        EXPECT_EQ(a.head(0, 255).toStdString(), bytes.substr(0, 255));
+    expectError<ArchiveError>([&] { a.extract(0); }, {path, "x.rte", "damaged"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Archive, DamagedMember,
+    ::testing::Values(Damage{"StoredAfterTheHead", true, 1000, 300, false},
+                      Damage{"DeflatedFarAfterTheHead", false, 20000, 9000, false},
+                      Damage{"StoredShorterThanTheHead", true, 200, 150, true},
+                      Damage{"DeflatedShorterThanTheHead", false, 200, 100, true}));
+
+/// Little-endian bytes of a number.
+std::string littleEndian(std::uint64_t value, int bytes) {
+    std::string out;
+    for (int i = 0; i < bytes; ++i)
+        out += static_cast<char>((value >> (8 * i)) & 0xff);
+    return out;
+}
+
+/// An archive of one deflated member "big.rte" whose directory entry claims `claimed` bytes of
+/// content; a claim beyond 32 bits is written as a ZIP64 extra field.
+QString makeZipClaiming(const QString& path, const std::string& bytes, std::uint64_t claimed) {
+    int code = 0;
+    zip_t* z = zip_open(path.toLocal8Bit().constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    EXPECT_NE(z, nullptr);
+    if (!z)
+        return path;
+    const zip_int64_t at =
+        zip_file_add(z, "big.rte", zip_source_buffer(z, bytes.data(), bytes.size(), 0), 0);
+    const zip_uint8_t room[8] = {}; // an extra field that becomes the ZIP64 one
+    EXPECT_EQ(zip_file_extra_field_set(z, static_cast<zip_uint64_t>(at), 0xcafe,
+                                       ZIP_EXTRA_FIELD_NEW, room, 8, ZIP_FL_CENTRAL),
+              0);
+    EXPECT_EQ(zip_close(z), 0);
+    const qint64 entry = centralEntry(path);
+    if (claimed < 0xffffffffu) {
+        patchFile(path, entry + 24, littleEndian(claimed, 4));
+    } else {
+        const std::size_t extra = readFile(path).find(littleEndian(0xcafe, 2) + littleEndian(8, 2),
+                                                      static_cast<std::size_t>(entry));
+        EXPECT_NE(extra, std::string::npos);
+        patchFile(path, entry + 24, littleEndian(0xffffffffu, 4));
+        patchFile(path, static_cast<qint64>(extra),
+                  littleEndian(1, 2) + littleEndian(8, 2) + littleEndian(claimed, 8));
+    }
+    return path;
+}
+
+// Room for the content grows as its bytes arrive: a claim, however large, reserves nothing.
+TEST(Archive, ContentIsCheckedAgainstItsClaimedSize) {
+    TempFolder dir;
+    const std::string bytes = textOf(5000);
+    ArchiveSettings unbounded;
+    unbounded.maxMemberBytes = std::numeric_limits<std::int64_t>::max();
+    const struct {
+        std::uint64_t claimed;
+        const char* why;
+    } cases[] = {
+        {6000, "the member ends early"},
+        {std::uint64_t{1} << 50, "the member ends early"},
+        {4000, "the member holds more bytes than its directory entry says"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.claimed);
+        const QString path =
+            makeZipClaiming(dir.path(QStringLiteral("%1.zip").arg(c.claimed)), bytes, c.claimed);
+        Archive a(path, unbounded);
+        expectError<ArchiveError>([&] { a.extract(0); }, {path, "big.rte", "damaged", c.why});
+    }
+    Archive exact(makeZipClaiming(dir.path("exact.zip"), bytes, 5000), unbounded);
+    EXPECT_EQ(exact.extract(0).toStdString(), bytes);
 }
 
 TEST(Archive, DamagedDirectoryIsReported) {

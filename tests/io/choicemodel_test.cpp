@@ -83,4 +83,15 @@ TEST(ChoiceModel, HintsShowNameAndHeader) {
     EXPECT_EQ(m.bomHint(), "");
 }
 
+TEST(ChoiceModel, HintsShowTheNameWithItsControlCharactersEscaped) {
+    ChoiceModel m;
+    m.addBom({"b\r.bom", "bom header..."});
+    m.addNeutral({"a\rforged:\r.rte", "header..."});
+    m.BListBoxClick(1);
+    m.poll();
+    EXPECT_EQ(m.neutralHint(), "a\\rforged:\\r.rte:\rheader...");
+    EXPECT_EQ(m.bomHint(), "b\\r.bom:\rbom header...");
+    EXPECT_EQ(m.NListBox()[0].name, "a\rforged:\r.rte"); // the entry keeps its real name
+}
+
 } // namespace

@@ -215,6 +215,27 @@ TEST_F(InputSet, DamagedOrOversizedArchiveGivesAClearError) {
     }
 }
 
+TEST_F(InputSet, ListingReadsOnlyTheHeadersItShows) {
+    // A candidate damaged after its first 300 bytes: listed with its header, refused when opened.
+    const std::string bytes = textOf(1000, 6);
+    const QString path = makeZip(dir.path("d.zip"), {{"x.rte", bytes}, {"x.bom", bytes}}, {}, true);
+    for (const int member : {0, 1})
+        patchFile(path, memberData(path, member) + 300, "\x01");
+    ui.choose = [](ChoiceModel& m) {
+        m.BListBoxClick(1);
+        m.BNZip_OKClick();
+    };
+    tstreams in = create(path);
+    ASSERT_EQ(ui.choiceWaits.size(), 1u);
+    const QString header = QString::fromStdString(bytes.substr(0, 252)) + "...";
+    EXPECT_EQ(ui.choiceWaits[0].NListBox().at(0).header, header);
+    EXPECT_EQ(ui.choiceWaits[0].BListBox().at(1).header, header);
+    EXPECT_EQ(in.neutralName(), "x.rte");
+    EXPECT_EQ(in.bomName(), "x.bom");
+    EXPECT_THROW(in.openNeutralStream(), ArchiveError);
+    EXPECT_THROW(in.openBomStream(), ArchiveError);
+}
+
 // --- folders ---
 
 class FolderForms : public InputSet, public ::testing::WithParamInterface<gen::Naming> {};

@@ -2,10 +2,13 @@
 
 #include "../errors.h"
 #include "../interaction.h"
+#include "inputnames.h"
 
 #include <QFile>
 
 #include <algorithm>
+#include <cerrno>
+#include <limits>
 
 #include <zip.h>
 
@@ -62,6 +65,176 @@ QString openFailure(int code) {
     }
 }
 
+/// The little-endian number of `size` bytes at `at`.
+std::uint64_t numberAt(const QByteArray& bytes, qsizetype at, int size) {
+    std::uint64_t n = 0;
+    for (int i = size - 1; i >= 0; --i)
+        n = n << 8 | static_cast<quint8>(bytes[at + i]);
+    return n;
+}
+
+/// The central directory entries whose general-purpose flags say "the name is UTF-8" (bit 11).
+struct Utf8Names {
+    std::vector<bool> flagged;         ///< by member index
+    std::vector<qint64> flagHighBytes; ///< file offsets of those entries' flag bytes holding bit 11
+};
+
+/// Walks the central directory as the end record (or its ZIP64 form) places it. Nothing when the
+/// file is no archive of this shape; allocates no more than the file holds.
+std::optional<Utf8Names> findUtf8Names(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const qint64 size = f.size();
+    const qint64 tailStart = std::max<qint64>(0, size - (22 + 0xffff)); // record and comment
+    if (!f.seek(tailStart))
+        return std::nullopt;
+    const QByteArray tail = f.read(size - tailStart);
+    qsizetype end = tail.lastIndexOf(QByteArrayView("PK\x05\x06"));
+    while (end >= 0 && end + 22 > tail.size())
+        end = end > 0 ? tail.lastIndexOf(QByteArrayView("PK\x05\x06"), end - 1) : -1;
+    if (end < 0)
+        return std::nullopt;
+    std::uint64_t entries = numberAt(tail, end + 10, 2);
+    std::uint64_t dirSize = numberAt(tail, end + 12, 4);
+    std::uint64_t dirStart = numberAt(tail, end + 16, 4);
+    if (entries == 0xffff || dirSize == 0xffffffff || dirStart == 0xffffffff) {
+        // The ZIP64 end record, found through its locator just before the end record.
+        if (end < 20 || !tail.mid(end - 20, 4).startsWith("PK\x06\x07"))
+            return std::nullopt;
+        const std::uint64_t at = numberAt(tail, end - 20 + 8, 8);
+        if (size < 56 || at > static_cast<std::uint64_t>(size - 56) ||
+            !f.seek(static_cast<qint64>(at)))
+            return std::nullopt;
+        const QByteArray record = f.read(56);
+        if (record.size() != 56 || !record.startsWith("PK\x06\x06"))
+            return std::nullopt;
+        entries = numberAt(record, 32, 8);
+        dirSize = numberAt(record, 40, 8);
+        dirStart = numberAt(record, 48, 8);
+    }
+    const auto fileSize = static_cast<std::uint64_t>(size);
+    if (dirStart > fileSize || dirSize > fileSize - dirStart || !f.seek(qint64(dirStart)))
+        return std::nullopt;
+    const QByteArray dir = f.read(static_cast<qint64>(dirSize));
+    if (dir.size() != static_cast<qsizetype>(dirSize))
+        return std::nullopt;
+    Utf8Names names;
+    qsizetype at = 0;
+    for (std::uint64_t i = 0; i < entries; ++i) {
+        if (at + 46 > dir.size() || !dir.mid(at, 4).startsWith("PK\x01\x02"))
+            return std::nullopt;
+        const bool utf8 = numberAt(dir, at + 8, 2) & 0x0800;
+        names.flagged.push_back(utf8);
+        if (utf8)
+            names.flagHighBytes.push_back(static_cast<qint64>(dirStart) + at + 9);
+        at += 46 + static_cast<qsizetype>(numberAt(dir, at + 28, 2) + numberAt(dir, at + 30, 2) +
+                                          numberAt(dir, at + 32, 2));
+    }
+    return names;
+}
+
+/// The archive file as the ZIP library reads it, with the "name is UTF-8" flag cleared at the
+/// given bytes: names so flagged are then taken as they are, without the library's check.
+class FlagClearingFile {
+public:
+    FlagClearingFile(const QString& path, std::vector<qint64> flagHighBytes)
+        : mFile(path), mClear(std::move(flagHighBytes)) {
+        zip_error_init(&mError);
+    }
+    ~FlagClearingFile() { zip_error_fini(&mError); }
+    FlagClearingFile(const FlagClearingFile&) = delete;
+    FlagClearingFile& operator=(const FlagClearingFile&) = delete;
+
+    /// The source's callback; the source owns `state` (handed over by openClearingFlags).
+    static zip_int64_t callback(void* state, void* data, zip_uint64_t length,
+                                zip_source_cmd_t command) {
+        auto* self = static_cast<FlagClearingFile*>(state);
+        if (command == ZIP_SOURCE_FREE) {
+            std::unique_ptr<FlagClearingFile> owned(self);
+            return 0;
+        }
+        return self->handle(data, length, command);
+    }
+
+private:
+    zip_int64_t fail(int code) {
+        zip_error_set(&mError, code, errno);
+        return -1;
+    }
+
+    zip_int64_t handle(void* data, zip_uint64_t length, zip_source_cmd_t command) {
+        switch (command) {
+        case ZIP_SOURCE_OPEN:
+            if (!mFile.isOpen() && !mFile.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+                return fail(ZIP_ER_OPEN);
+            return mFile.seek(0) ? 0 : fail(ZIP_ER_SEEK);
+        case ZIP_SOURCE_READ: {
+            const qint64 from = mFile.pos();
+            const qint64 n = mFile.read(static_cast<char*>(data),
+                                        static_cast<qint64>(std::min<zip_uint64_t>(
+                                            length, std::numeric_limits<qint64>::max())));
+            if (n < 0)
+                return fail(ZIP_ER_READ);
+            auto* bytes = static_cast<unsigned char*>(data);
+            for (auto it = std::lower_bound(mClear.begin(), mClear.end(), from);
+                 it != mClear.end() && *it < from + n; ++it)
+                bytes[*it - from] &= static_cast<unsigned char>(~0x08u);
+            return n;
+        }
+        case ZIP_SOURCE_CLOSE:
+            mFile.close();
+            return 0;
+        case ZIP_SOURCE_STAT: {
+            auto* st = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, length, &mError);
+            if (!st)
+                return -1;
+            zip_stat_init(st);
+            st->size = static_cast<zip_uint64_t>(mFile.size());
+            st->valid |= ZIP_STAT_SIZE;
+            return sizeof(*st);
+        }
+        case ZIP_SOURCE_ERROR:
+            return zip_error_to_data(&mError, data, length);
+        case ZIP_SOURCE_SEEK: {
+            const zip_int64_t to = zip_source_seek_compute_offset(
+                static_cast<zip_uint64_t>(mFile.pos()), static_cast<zip_uint64_t>(mFile.size()),
+                data, length, &mError);
+            if (to < 0)
+                return -1;
+            return mFile.seek(to) ? 0 : fail(ZIP_ER_SEEK);
+        }
+        case ZIP_SOURCE_TELL:
+            return mFile.pos();
+        case ZIP_SOURCE_SUPPORTS:
+            return ZIP_SOURCE_SUPPORTS_SEEKABLE;
+        default:
+            zip_error_set(&mError, ZIP_ER_OPNOTSUPP, 0);
+            return -1;
+        }
+    }
+
+    QFile mFile;
+    std::vector<qint64> mClear; // ascending
+    zip_error_t mError;
+};
+
+/// Opens the archive with the "name is UTF-8" flag cleared at the given bytes; null when it still
+/// cannot be opened.
+zip* openClearingFlags(const QString& path, std::vector<qint64> flagHighBytes) {
+    auto file = std::make_unique<FlagClearingFile>(path, std::move(flagHighBytes));
+    ZipError error(ZIP_ER_OK);
+    zip_source_t* source =
+        zip_source_function_create(&FlagClearingFile::callback, file.get(), error.get());
+    if (!source)
+        return nullptr;
+    file.release(); // freed with the source
+    zip* z = zip_open_from_source(source, ZIP_RDONLY, error.get());
+    if (!z)
+        zip_source_free(source);
+    return z;
+}
+
 /// Closes a member being read; its status counts only when the read itself went well.
 class MemberFile {
 public:
@@ -93,6 +266,17 @@ Archive::Archive(const QString& path, const ArchiveSettings& settings)
     : mPath(path), mPassword(settings.password), mMaxMemberBytes(settings.maxMemberBytes) {
     int code = ZIP_ER_OK;
     mZip.reset(zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code));
+    // The ZIP library refuses the whole archive for one name flagged as UTF-8 that it does not
+    // take for UTF-8 text (a control character, a broken sequence), where other tools list it.
+    // Such an archive is read with the flags cleared, and the flagged names decoded here.
+    std::vector<bool> utf8Names;
+    if (!mZip && code == ZIP_ER_INCONS) {
+        std::optional<Utf8Names> flags = findUtf8Names(path);
+        if (flags && !flags->flagHighBytes.empty()) {
+            mZip.reset(openClearingFlags(path, std::move(flags->flagHighBytes)));
+            utf8Names = std::move(flags->flagged);
+        }
+    }
     if (!mZip) {
         QString why = openFailure(code);
         // A ZIP file cut short loses its directory at the end but keeps its first member.
@@ -109,7 +293,10 @@ Archive::Archive(const QString& path, const ArchiveSettings& settings)
             QStringLiteral("Cannot open archive \"%1\": archive is damaged").arg(path), path);
     mNames.reserve(static_cast<std::size_t>(count));
     for (zip_int64_t i = 0; i < count; ++i) {
-        const char* name = zip_get_name(mZip.get(), static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
+        const auto at = static_cast<std::size_t>(i);
+        const bool utf8 = at < utf8Names.size() && utf8Names[at];
+        const char* name = zip_get_name(mZip.get(), static_cast<zip_uint64_t>(i),
+                                        utf8 ? ZIP_FL_ENC_RAW : ZIP_FL_ENC_GUESS);
         mNames.push_back(name ? QString::fromUtf8(name) : QString());
     }
     zip_error_clear(mZip.get());
@@ -130,7 +317,7 @@ std::optional<std::int64_t> Archive::find(const QString& name, Qt::CaseSensitivi
 
 void Archive::fail(std::int64_t index, const QString& why) const {
     const QString member = index >= 0 && index < memberCount()
-                               ? mNames[static_cast<std::size_t>(index)]
+                               ? displayName(mNames[static_cast<std::size_t>(index)])
                                : QStringLiteral("#%1").arg(index);
     throw ArchiveError(
         QStringLiteral("Cannot extract \"%1\" from archive \"%2\": %3").arg(member, mPath, why),
@@ -138,9 +325,17 @@ void Archive::fail(std::int64_t index, const QString& why) const {
 }
 
 QByteArray Archive::extract(std::int64_t index, const PasswordPrompt& prompt) {
+    return read(index, -1, prompt);
+}
+
+QByteArray Archive::head(std::int64_t index, std::int64_t count, const PasswordPrompt& prompt) {
+    return read(index, std::max<std::int64_t>(count, 0), prompt);
+}
+
+QByteArray Archive::read(std::int64_t index, std::int64_t upTo, const PasswordPrompt& prompt) {
     for (;;) {
         try {
-            return extractOnce(index);
+            return readOnce(index, upTo);
         } catch (const WrongPasswordError&) {
             if (!prompt)
                 throw;
@@ -152,12 +347,12 @@ QByteArray Archive::extract(std::int64_t index, const PasswordPrompt& prompt) {
     }
 }
 
-QByteArray Archive::extractOnce(std::int64_t index) {
+QByteArray Archive::readOnce(std::int64_t index, std::int64_t upTo) {
     if (index < 0 || index >= memberCount())
         fail(index, QStringLiteral("no such member"));
     zip* z = mZip.get();
     const auto at = static_cast<zip_uint64_t>(index);
-    const QString& member = mNames[static_cast<std::size_t>(index)];
+    const QString member = displayName(mNames[static_cast<std::size_t>(index)]);
 
     zip_stat_t st;
     zip_stat_init(&st);
@@ -211,19 +406,24 @@ QByteArray Archive::extractOnce(std::int64_t index) {
         readFailure(error.get());
     }
 
-    // Read straight into the result. With a known size the buffer has exactly that size and one
-    // more read must report the end: only then has the library checked the CRC.
+    // The result grows as bytes arrive: the size the directory claims is checked against what
+    // comes, never trusted for a reservation. Reading stops at the end of a member's head, else
+    // one more read must report the end: only then has the library checked the CRC.
+    const std::int64_t most = sizeKnown ? static_cast<std::int64_t>(st.size) : mMaxMemberBytes;
+    const bool whole = upTo < 0 || upTo >= most;
+    const std::int64_t wanted = whole ? most : upTo;
+    constexpr std::int64_t kFirstRoom = 1 << 16;
     QByteArray data;
     std::int64_t filled = 0;
-    data.resize(sizeKnown
-                    ? static_cast<qsizetype>(st.size)
-                    : static_cast<qsizetype>(std::min<std::int64_t>(mMaxMemberBytes, 1 << 16)));
     for (;;) {
         if (filled == data.size()) {
-            if (!sizeKnown && filled < mMaxMemberBytes) {
-                data.resize(static_cast<qsizetype>(std::min(mMaxMemberBytes, filled * 2)));
+            if (filled < wanted) {
+                data.resize(
+                    static_cast<qsizetype>(std::min(wanted, std::max(kFirstRoom, filled * 2))));
                 continue;
             }
+            if (!whole)
+                break;
             char extra = 0;
             const zip_int64_t n = zip_fread(file.get(), &extra, 1);
             if (n < 0)
@@ -245,26 +445,48 @@ QByteArray Archive::extractOnce(std::int64_t index) {
             break;
         filled += n;
     }
-    if (sizeKnown && filled != data.size())
+    if (sizeKnown && filled < wanted)
         fail(index, QStringLiteral("archive is damaged (the member ends early)"));
     data.resize(static_cast<qsizetype>(filled));
-    if (const int code = file.close(); code != ZIP_ER_OK) {
-        ZipError error(code);
-        readFailure(error.get());
+    if (whole) {
+        if (const int code = file.close(); code != ZIP_ER_OK) {
+            ZipError error(code);
+            readFailure(error.get());
+        }
     }
     return data;
 }
 
-QByteArray extractAsking(Archive& archive, std::int64_t index, Interaction& ui,
-                         ArchiveSettings& settings) {
+namespace {
+
+/// Reads through `read`, asking the user for another password while the one in use does not fit;
+/// the password that fitted is kept in `settings`.
+template <typename Read>
+QByteArray readAsking(Archive& archive, Interaction& ui, ArchiveSettings& settings, Read read) {
     std::optional<QByteArray> typed;
-    QByteArray bytes = archive.extract(index, [&]() {
+    QByteArray bytes = read([&]() {
         typed = ui.askArchivePassword(archive.path());
         return typed;
     });
     if (typed)
         settings.password = *typed;
     return bytes;
+}
+
+} // namespace
+
+QByteArray extractAsking(Archive& archive, std::int64_t index, Interaction& ui,
+                         ArchiveSettings& settings) {
+    return readAsking(archive, ui, settings, [&](const Archive::PasswordPrompt& prompt) {
+        return archive.extract(index, prompt);
+    });
+}
+
+QByteArray headAsking(Archive& archive, std::int64_t index, std::int64_t count, Interaction& ui,
+                      ArchiveSettings& settings) {
+    return readAsking(archive, ui, settings, [&](const Archive::PasswordPrompt& prompt) {
+        return archive.head(index, count, prompt);
+    });
 }
 
 } // namespace parvix

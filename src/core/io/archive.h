@@ -4,7 +4,8 @@
 /// extraction of one member into memory. Members stored with the traditional ZIP password
 /// encryption are decrypted with the password of the settings; other members read as they are.
 /// Every failure of the ZIP library is raised as ArchiveError (WrongPasswordError for a password
-/// that does not fit) with a message naming the archive and, where there is one, the member.
+/// that does not fit) with a message naming the archive and, where there is one, the member (with
+/// its control characters escaped).
 
 #include "archivesettings.h"
 
@@ -27,7 +28,9 @@ public:
     using PasswordPrompt = std::function<std::optional<QByteArray>()>;
 
     /// Opens the archive and reads its member directory. Throws ArchiveError when the file is
-    /// missing, unreadable, no ZIP archive or damaged.
+    /// missing, unreadable, no ZIP archive or damaged. A name flagged as UTF-8 that is no valid
+    /// UTF-8 text, or holds control characters, does not count as damage: it is decoded as UTF-8
+    /// as well as it goes (a broken sequence becomes U+FFFD).
     Archive(const QString& path, const ArchiveSettings& settings);
     ~Archive();
     Archive(Archive&&) noexcept;
@@ -53,12 +56,22 @@ public:
     /// unsupported method or holds more than the settings' bound.
     QByteArray extract(std::int64_t index, const PasswordPrompt& prompt = {});
 
+    /// The first `count` bytes of one member, or all of it when it holds no more; the rest is not
+    /// decompressed. A member of no more than `count` bytes is read and checked as extract()
+    /// reads it; of a longer one only what these bytes show can fail: a password the encryption's
+    /// check refuses, a decompression error, a directory entry over the settings' bound. Throws
+    /// as extract() does.
+    QByteArray head(std::int64_t index, std::int64_t count, const PasswordPrompt& prompt = {});
+
 private:
     struct Closer {
         void operator()(zip* z) const noexcept;
     };
 
-    QByteArray extractOnce(std::int64_t index);
+    /// Reads a member, asking `prompt` for another password while the one in use does not fit.
+    QByteArray read(std::int64_t index, std::int64_t upTo, const PasswordPrompt& prompt);
+    /// Reads a member's first `upTo` bytes, or all of it for a negative `upTo`.
+    QByteArray readOnce(std::int64_t index, std::int64_t upTo);
     [[noreturn]] void fail(std::int64_t index, const QString& why) const;
 
     QString mPath;
@@ -74,5 +87,8 @@ class Interaction;
 /// the password that fitted serves the rest of the load through `settings`.
 QByteArray extractAsking(Archive& archive, std::int64_t index, Interaction& ui,
                          ArchiveSettings& settings);
+/// The first `count` bytes of a member (Archive::head), asking as extractAsking() does.
+QByteArray headAsking(Archive& archive, std::int64_t index, std::int64_t count, Interaction& ui,
+                      ArchiveSettings& settings);
 
 } // namespace parvix

@@ -1,6 +1,7 @@
 #include "choicemodel.h"
 
 #include "../interaction.h"
+#include "inputnames.h"
 
 namespace parvix {
 
@@ -12,7 +13,7 @@ const QString ChoiceModel::kNoBom = QStringLiteral("(Do not use BOM)");
 namespace {
 
 QString hintOf(const ChoiceModel::Entry& e) {
-    return e.name + QStringLiteral(":\r") + e.header;
+    return displayName(e.name) + QStringLiteral(":\r") + e.header;
 }
 
 bool inRange(int index, std::size_t size) {

@@ -73,10 +73,12 @@ public:
     int poll();
 
     /// "<name>:\r<header>" of the neutral entry the user is looking at: the one selected, else
-    /// the first. This is what "Show Neutral File Header" shows after the load.
+    /// the first, its name shown with control characters escaped (displayName()). This is what
+    /// "Show Neutral File Header" shows after the load.
     const QString& neutralHint() const noexcept { return mNHint; }
-    /// After a click in the bill-of-materials list: "<name>:\r<header>" of the selected entry,
-    /// empty for "(Do not use BOM)"; unchanged without a click. Shown by "Show BOM Header".
+    /// After a click in the bill-of-materials list: "<name>:\r<header>" of the selected entry
+    /// (its name escaped likewise), empty for "(Do not use BOM)"; unchanged without a click.
+    /// Shown by "Show BOM Header".
     const QString& bomHint() const noexcept { return mBHint; }
     void clearHints();
 

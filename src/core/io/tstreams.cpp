@@ -141,18 +141,15 @@ void tstreams::listArchive(const QString& chosenFile) {
         const bool neutral = isNeutralName(name);
         if (!bom && !neutral)
             continue;
-        // The whole member is read, so that a wrong password or a damaged member shows here and
-        // never as a garbled header.
-        const auto index = static_cast<std::int64_t>(i);
-        QByteArray bytes = extract(index);
-        const QString header = headerOf(bytes);
+        // Only the bytes shown are read. A password the encryption's check refuses, or one that
+        // garbles the decompression of these bytes, shows here; the rest of the member is
+        // checked when it is opened.
+        const QString header = headerOf(
+            headAsking(*mArchive, static_cast<std::int64_t>(i), kHeaderRead, *mUi, *mSettings));
         if (bom)
             mChoice.addBom({name, header});
-        if (neutral) {
+        if (neutral)
             mChoice.addNeutral({name, header});
-            mCachedIndex = index;
-            mCachedBytes = std::move(bytes);
-        }
     }
 }
 
@@ -172,10 +169,7 @@ ByteStream& tstreams::openNeutralStream() {
     const std::optional<std::int64_t> index = mArchive->find(mNeutralName);
     if (!index)
         throw LoadAbort();
-    QByteArray bytes = *index == mCachedIndex ? std::move(mCachedBytes) : extract(*index);
-    mCachedIndex = -1;
-    mCachedBytes = QByteArray();
-    mNeutralStream = std::make_unique<MemoryStream>(std::move(bytes));
+    mNeutralStream = std::make_unique<MemoryStream>(extract(*index));
     return *mNeutralStream;
 }
 

@@ -91,10 +91,6 @@ private:
     QString mBomContainer;
     std::unique_ptr<ByteStream> mNeutralStream;
     std::unique_ptr<ByteStream> mBomStream;
-    /// Bytes of the last neutral candidate extracted while listing, kept so that the common
-    /// single-candidate archive is decompressed once.
-    std::int64_t mCachedIndex = -1;
-    QByteArray mCachedBytes;
 };
 
 } // namespace parvix
