@@ -491,10 +491,14 @@ void TMainForm::Open1Click(int rotation) {
 
 void TMainForm::WindowClose1Click() {
     const auto n = mMdi->subWindowList().size();
-    if (n == 0)
+    // The window the commands act on: while the focus is elsewhere the area has no active
+    // window, but its current one is still the one the user sees as active.
+    TMDIChild* w = activeBoardWindow();
+    if (!w)
         return;
-    if (QMdiSubWindow* sub = mMdi->activeSubWindow())
-        sub->close();
+    auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+    if (!sub || !sub->close())
+        return;
     if (n == 1) {
         mActions->ShowButtons(false);
         setStatusText(1, texts::kNoLayer);
