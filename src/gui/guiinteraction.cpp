@@ -104,4 +104,9 @@ void GuiInteraction::hideProgress() {
         mDisplay->hideProgress();
 }
 
+void GuiInteraction::showLayerPanel() {
+    if (mDisplay)
+        mDisplay->showLayerPanel();
+}
+
 } // namespace parvix

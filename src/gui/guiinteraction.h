@@ -27,6 +27,7 @@ public:
     virtual void loadStarting() = 0;
     virtual void showProgress(const QString& text) = 0;
     virtual void hideProgress() = 0;
+    virtual void showLayerPanel() = 0;
 };
 
 class GuiInteraction : public Interaction {
@@ -52,6 +53,7 @@ public:
     void setBusy(bool busy) override;
     void showProgress(const QString& text) override;
     void hideProgress() override;
+    void showLayerPanel() override;
 
 protected:
     QWidget* parentWidget() const;

@@ -315,6 +315,11 @@ void TMainForm::hideProgress() {
     mStatus->hideProgress();
 }
 
+void TMainForm::showLayerPanel() {
+    mLayerPanel->fill();
+    mLayerPanel->showActive();
+}
+
 // --- start-up and activation ---
 
 void TMainForm::showEvent(QShowEvent* event) {
@@ -416,7 +421,6 @@ void TMainForm::GlobFileOpen(const QString& path) {
     mHoverIndex.build(mBoard);
     mPartsList->setRows(std::move(result.bom.rows));
     mCommands->boardLoaded(mBoard, result.bom.designators);
-    mLayerPanel->fill();
 
     // The two windows: the first made shows the bottom layer, the second, in front, layer 1.
     const QString fileName = QFileInfo(mBoard.NeuFileName).fileName();
@@ -429,7 +433,6 @@ void TMainForm::GlobFileOpen(const QString& path) {
     }
     mMdi->tileSubWindows();
     mActions->ShowButtons(true);
-    mLayerPanel->showActive();
 
     // The command bar follows the front window; its caption is then the redraw's, with the
     // bill of materials named.

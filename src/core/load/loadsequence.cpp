@@ -76,6 +76,7 @@ LoadResult GlobFileOpen(Board& board, const QString& path, Interaction& ui, Load
         }
         if (!board.WiringMatched)
             ui.information(kNoWiringWarning);
+        ui.showLayerPanel();
 
         if (isPinsName(board.NeuFileName)) {
             twstream symbols = twstream::Create(board.NeuContainerPath, QStringLiteral("Comp"),
