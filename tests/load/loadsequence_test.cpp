@@ -108,6 +108,36 @@ TEST_F(Load, CancelledDialogsStopSilently) {
     EXPECT_TRUE(board.NetList.empty());
 }
 
+// The hints of "Show Neutral File Header" and "Show BOM Header" are the choice dialog's: a load
+// that ends before the dialog lists a neutral file leaves them as the last choice left them, a
+// cancel in the dialog empties them.
+TEST_F(Load, TheChoiceHintsStayUntilTheDialogListsAgain) {
+    const QString path = layout(gen::Options{}, false);
+    chooseBom();
+    const LoadResult loaded = run(path);
+    ASSERT_EQ(loaded.outcome, LoadOutcome::Loaded) << loaded.error.toStdString();
+    const auto hints = std::pair(std::string("board_rte.txt:\r"), std::string("board.BOM:\r"));
+    ASSERT_EQ(loaded.choice.neutralHint().toStdString(), hints.first);
+    ASSERT_EQ(loaded.choice.bomHint().toStdString(), hints.second);
+
+    const auto hintsAfter = [&](const QString& open) {
+        const LoadResult r = run(open);
+        EXPECT_EQ(r.outcome, LoadOutcome::Cancelled);
+        return std::pair(r.choice.neutralHint().toStdString(), r.choice.bomHint().toStdString());
+    };
+    ui.fileToChoose = std::nullopt; // the open dialog is cancelled
+    EXPECT_EQ(hintsAfter(QString()), hints);
+    const QString noNeutral = mDir.filePath("other.zip");
+    gen::writeZip(noNeutral.toStdString(), {{"readme.txt", "nothing here"}});
+    EXPECT_EQ(hintsAfter(noNeutral), hints);
+
+    ui.choose = [](ChoiceModel& m) {
+        m.BListBoxClick(1);
+        m.BNZip_CancelClick();
+    };
+    EXPECT_EQ(hintsAfter(path), std::pair(std::string(), std::string()));
+}
+
 TEST_F(Load, MissingCompanionStopsAfterItsMessageAndKeepsWhatWasRead) {
     gen::Options o;
     o.bom = false;

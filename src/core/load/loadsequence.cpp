@@ -54,7 +54,8 @@ LoadResult GlobFileOpen(Board& board, const QString& path, Interaction& ui, Load
         board.NeuContainerPath = inputs.neutralContainer();
         board.BomFileName = inputs.bomName();
         board.BomContainerPath = inputs.bomContainer();
-        result.choice = inputs.choice();
+        if (!inputs.choice().NListBox().empty())
+            context.choice = inputs.choice();
 
         inputs.openNeutralStream();
         neutralOpened = true;
@@ -106,6 +107,7 @@ LoadResult GlobFileOpen(Board& board, const QString& path, Interaction& ui, Load
         result.outcome = LoadOutcome::Failed;
         result.error = QString::fromLocal8Bit(e.what());
     }
+    result.choice = context.choice;
     return result;
 }
 

@@ -21,6 +21,9 @@ class Interaction;
 struct LoadContext {
     ArchiveSettings archive = ArchiveSettings::fromEnvironment();
     BomWarningState bomWarnings;
+    /// The choice dialog as the last load that listed a neutral file in it left it. A load that
+    /// ends before (the open dialog cancelled, nothing to choose) leaves it, hints included.
+    ChoiceModel choice;
 };
 
 struct LoadOptions {
@@ -42,7 +45,7 @@ struct LoadResult {
     ViewSetup view;
     BomResult bom;
     /// The choice dialog as the user left it (hints for "Show Neutral File Header" and
-    /// "Show BOM Header").
+    /// "Show BOM Header"): the context's, whatever the outcome.
     ChoiceModel choice;
 };
 
