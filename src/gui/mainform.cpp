@@ -420,7 +420,7 @@ void TMainForm::GlobFileOpen(const QString& path) {
     startCullIndex();
     mHoverIndex.build(mBoard);
     mPartsList->setRows(std::move(result.bom.rows));
-    mCommands->boardLoaded(mBoard, result.bom.designators);
+    mCommands->boardLoaded(mBoard, result.pinComboItems);
 
     // The two windows: the first made shows the bottom layer, the second, in front, layer 1.
     const QString fileName = QFileInfo(mBoard.NeuFileName).fileName();

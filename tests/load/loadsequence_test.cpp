@@ -138,6 +138,35 @@ TEST_F(Load, TheChoiceHintsStayUntilTheDialogListsAgain) {
     EXPECT_EQ(hintsAfter(path), std::pair(std::string(), std::string()));
 }
 
+// A "do not place" part loses the mark in its designator after the parts were sorted by name; the
+// pin/part drop-down lists the designators sorted as they are after that.
+TEST_F(Load, ThePinComboIsSortedAfterTheDoNotPlaceRenames) {
+    gen::Options o;
+    o.bom = false;
+    const QString path = layout(o, false);
+    ASSERT_EQ(run(path).outcome, LoadOutcome::Loaded);
+    // The first part by name becomes DNP_Z<name>, renamed to Z<name>: the last by name.
+    const std::string first = board.CompList.name(0);
+    const std::string renamed = "Z" + first;
+    for (const QString& table : QDir(mDir.path()).entryList(QDir::Files)) {
+        std::string bytes = test::readFile(mDir.filePath(table));
+        for (auto at = bytes.find('!' + first + '!'); at != std::string::npos;
+             at = bytes.find('!' + first + '!', at))
+            bytes.replace(++at, first.size(), "DNP_" + renamed);
+        test::writeFile(mDir.filePath(table), bytes);
+    }
+
+    const LoadResult r = run(path);
+    ASSERT_EQ(r.outcome, LoadOutcome::Loaded) << r.error.toStdString();
+    ASSERT_NE(board.CompList.find(renamed), kNone);
+    ASSERT_EQ(board.CompList.find("DNP_" + renamed), kNone);
+    const std::vector<std::string>& items = r.pinComboItems;
+    EXPECT_EQ(std::ssize(items), board.CompList.size());
+    EXPECT_EQ(items.back(), renamed);
+    EXPECT_TRUE(std::is_sorted(items.begin(), items.end(),
+                               [](const auto& a, const auto& b) { return compareText(a, b) < 0; }));
+}
+
 TEST_F(Load, MissingCompanionStopsAfterItsMessageAndKeepsWhatWasRead) {
     gen::Options o;
     o.bom = false;

@@ -5,6 +5,7 @@
 #include "../io/inputnames.h"
 #include "../io/tstreams.h"
 #include "../io/twstream.h"
+#include "../model/text.h"
 #include "../parsers/componentreaders.h"
 #include "../parsers/layerreader.h"
 #include "../parsers/neutralparser.h"
@@ -12,6 +13,7 @@
 
 #include <QScopeGuard>
 
+#include <algorithm>
 #include <new>
 
 namespace parvix {
@@ -32,6 +34,15 @@ twstream locate(const Board& board, const char* kind, Interaction& ui, ArchiveSe
 
 TableInput inputOf(const twstream& table) {
     return TableInput{table.Path(), table.Name(), table.Stream()};
+}
+
+/// The designators sorted as the drop-down lists them. The parts were in this order before the
+/// reconciliation; a part not to be placed may have lost the mark in its name since.
+std::vector<std::string> sortedDesignators(std::vector<std::string> names) {
+    std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        return compareText(a, b) < 0;
+    });
+    return names;
 }
 
 } // namespace
@@ -91,6 +102,7 @@ LoadResult GlobFileOpen(Board& board, const QString& path, Interaction& ui, Load
         }
 
         result.bom = reconcileBom(board, board.BomFileName, bomStream, ui, context.bomWarnings);
+        result.pinComboItems = sortedDesignators(result.bom.designators);
         result.view = prepareVisualization(board, options.extendedArea);
         result.outcome = LoadOutcome::Loaded;
     } catch (const LoadAbort&) {

@@ -44,6 +44,9 @@ struct LoadResult {
     QString error;
     ViewSetup view;
     BomResult bom;
+    /// The pin/part drop-down: every designator (model bytes) sorted ignoring letter case, as
+    /// they are after the bill-of-materials reconciliation renamed the parts not to be placed.
+    std::vector<std::string> pinComboItems;
     /// The choice dialog as the user left it (hints for "Show Neutral File Header" and
     /// "Show BOM Header"): the context's, whatever the outcome.
     ChoiceModel choice;
