@@ -9,6 +9,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
 
 namespace parvix {
 
@@ -58,6 +59,13 @@ std::optional<QByteArray> GuiInteraction::askArchivePassword(const QString& arch
     if (!ok)
         return std::nullopt;
     return text.toUtf8();
+}
+
+bool GuiInteraction::choosePrinter(QPrinter& printer, const QString& title) {
+    QPrintDialog dialog(&printer, parentWidget());
+    if (!title.isEmpty())
+        dialog.setWindowTitle(title);
+    return dialog.exec() == QDialog::Accepted;
 }
 
 void GuiInteraction::setMainCaption(const QString& caption) {

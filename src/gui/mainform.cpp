@@ -84,7 +84,7 @@ TMainForm::TMainForm(QStringList arguments, std::unique_ptr<GuiInteraction> ui)
     mPartsList = std::make_unique<TForm4>(*this);
     mOptionsForm = new TForm3(this);
     mChoiceDialog = new TBomNeuSelectForm(this);
-    mPrinting = std::make_unique<Printing>(*this, *mUi, *this);
+    mPrinting = std::make_unique<Printing>(*this, *mUi);
     qApp->installEventFilter(this);
 
     mStartupTimer = new QTimer(this);
