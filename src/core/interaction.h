@@ -49,6 +49,9 @@ public:
     virtual void showProgress(const QString& text) { (void)text; }
     /// Hides the progress panel.
     virtual void hideProgress() {}
+    /// The wiring and graphics table has been read: show the additional-layers panel, active,
+    /// with the board's graphic layers. It stays shown when a later step ends the load.
+    virtual void showLayerPanel() {}
 
     /// The open dialog; the chosen file (it must exist), or nothing when cancelled.
     virtual std::optional<QString> chooseFile(const OpenFileRequest& request) {

@@ -9,6 +9,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
 
 namespace parvix {
 
@@ -60,6 +61,13 @@ std::optional<QByteArray> GuiInteraction::askArchivePassword(const QString& arch
     return text.toUtf8();
 }
 
+bool GuiInteraction::choosePrinter(QPrinter& printer, const QString& title) {
+    QPrintDialog dialog(&printer, parentWidget());
+    if (!title.isEmpty())
+        dialog.setWindowTitle(title);
+    return dialog.exec() == QDialog::Accepted;
+}
+
 void GuiInteraction::setMainCaption(const QString& caption) {
     if (mDisplay)
         mDisplay->setMainCaption(caption);
@@ -102,6 +110,11 @@ void GuiInteraction::showProgress(const QString& text) {
 void GuiInteraction::hideProgress() {
     if (mDisplay)
         mDisplay->hideProgress();
+}
+
+void GuiInteraction::showLayerPanel() {
+    if (mDisplay)
+        mDisplay->showLayerPanel();
 }
 
 } // namespace parvix

@@ -6,6 +6,7 @@
 
 #include "core/interaction.h"
 
+class QPrinter;
 class QWidget;
 
 namespace parvix {
@@ -27,6 +28,7 @@ public:
     virtual void loadStarting() = 0;
     virtual void showProgress(const QString& text) = 0;
     virtual void hideProgress() = 0;
+    virtual void showLayerPanel() = 0;
 };
 
 class GuiInteraction : public Interaction {
@@ -42,6 +44,10 @@ public:
     std::optional<QString> chooseFile(const OpenFileRequest& request) override;
     bool chooseInputs(ChoiceModel& model) override;
     std::optional<QByteArray> askArchivePassword(const QString& archivePath) override;
+    /// The platform's print dialog on `printer`, captioned `title` (empty: the dialog's own): the
+    /// printer to print on, its page set-up and orientation. True when confirmed; the choices are
+    /// then the printer's, otherwise it stays as it was.
+    virtual bool choosePrinter(QPrinter& printer, const QString& title);
 
     // The main window's state.
     void setMainCaption(const QString& caption) override;
@@ -52,6 +58,7 @@ public:
     void setBusy(bool busy) override;
     void showProgress(const QString& text) override;
     void hideProgress() override;
+    void showLayerPanel() override;
 
 protected:
     QWidget* parentWidget() const;

@@ -84,7 +84,7 @@ TMainForm::TMainForm(QStringList arguments, std::unique_ptr<GuiInteraction> ui)
     mPartsList = std::make_unique<TForm4>(*this);
     mOptionsForm = new TForm3(this);
     mChoiceDialog = new TBomNeuSelectForm(this);
-    mPrinting = std::make_unique<Printing>(*this, *mUi, *this);
+    mPrinting = std::make_unique<Printing>(*this, *mUi);
     qApp->installEventFilter(this);
 
     mStartupTimer = new QTimer(this);
@@ -315,6 +315,11 @@ void TMainForm::hideProgress() {
     mStatus->hideProgress();
 }
 
+void TMainForm::showLayerPanel() {
+    mLayerPanel->fill();
+    mLayerPanel->showActive();
+}
+
 // --- start-up and activation ---
 
 void TMainForm::showEvent(QShowEvent* event) {
@@ -415,8 +420,7 @@ void TMainForm::GlobFileOpen(const QString& path) {
     startCullIndex();
     mHoverIndex.build(mBoard);
     mPartsList->setRows(std::move(result.bom.rows));
-    mCommands->boardLoaded(mBoard, result.bom.designators);
-    mLayerPanel->fill();
+    mCommands->boardLoaded(mBoard, result.pinComboItems);
 
     // The two windows: the first made shows the bottom layer, the second, in front, layer 1.
     const QString fileName = QFileInfo(mBoard.NeuFileName).fileName();
@@ -429,7 +433,6 @@ void TMainForm::GlobFileOpen(const QString& path) {
     }
     mMdi->tileSubWindows();
     mActions->ShowButtons(true);
-    mLayerPanel->showActive();
 
     // The command bar follows the front window; its caption is then the redraw's, with the
     // bill of materials named.
@@ -491,10 +494,14 @@ void TMainForm::Open1Click(int rotation) {
 
 void TMainForm::WindowClose1Click() {
     const auto n = mMdi->subWindowList().size();
-    if (n == 0)
+    // The window the commands act on: while the focus is elsewhere the area has no active
+    // window, but its current one is still the one the user sees as active.
+    TMDIChild* w = activeBoardWindow();
+    if (!w)
         return;
-    if (QMdiSubWindow* sub = mMdi->activeSubWindow())
-        sub->close();
+    auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+    if (!sub || !sub->close())
+        return;
     if (n == 1) {
         mActions->ShowButtons(false);
         setStatusText(1, texts::kNoLayer);

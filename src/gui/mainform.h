@@ -134,6 +134,7 @@ private:
     void loadStarting() override;
     void showProgress(const QString& text) override;
     void hideProgress() override;
+    void showLayerPanel() override;
 
     void connectActions();
     void FormActivate();

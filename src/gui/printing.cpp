@@ -9,9 +9,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFrame>
-#include <QPageSetupDialog>
 #include <QPainter>
-#include <QPrintDialog>
 #include <QPrinter>
 
 namespace parvix {
@@ -22,8 +20,7 @@ const QString kPrinterNotStarted = QStringLiteral("The printer could not be star
 
 } // namespace
 
-Printing::Printing(BoardHost& host, GuiInteraction& ui, QWidget& parent)
-    : mHost(host), mUi(ui), mParent(parent) {}
+Printing::Printing(BoardHost& host, GuiInteraction& ui) : mHost(host), mUi(ui) {}
 
 Printing::~Printing() = default;
 
@@ -35,15 +32,14 @@ QPrinter& Printing::printer() {
 
 void Printing::printerSetup() {
     printer().setPageOrientation(QPageLayout::Landscape);
-    QPageSetupDialog(&printer(), &mParent).exec();
+    mUi.choosePrinter(printer(), QStringLiteral("Printer Setup"));
 }
 
 void Printing::printViewCommand() {
     TMDIChild* w = mHost.activeBoardWindow();
     if (!w)
         return;
-    QPrintDialog dialog(&printer(), &mParent);
-    if (dialog.exec() == QDialog::Accepted)
+    if (mUi.choosePrinter(printer(), QString()))
         printView(*w, printer());
 }
 
@@ -51,7 +47,7 @@ void Printing::printLayerCommand() {
     TMDIChild* w = mHost.activeBoardWindow();
     if (!w)
         return;
-    QPageSetupDialog(&printer(), &mParent).exec(); // printing follows either way
+    mUi.choosePrinter(printer(), QStringLiteral("Print Layer")); // printing follows either way
     printpcb(*w, printer());
 }
 

@@ -8,7 +8,6 @@
 
 class QPaintDevice;
 class QPrinter;
-class QWidget;
 
 namespace parvix {
 
@@ -18,18 +17,19 @@ class TMDIChild;
 
 class Printing {
 public:
-    /// `parent` owns the dialogs; `ui` shows messages and errors.
-    Printing(BoardHost& host, GuiInteraction& ui, QWidget& parent);
+    /// `ui` shows the print dialog, messages and errors.
+    Printing(BoardHost& host, GuiInteraction& ui);
     ~Printing();
 
     /// The printer the print commands use (landscape after "Printer &Setup..").
     QPrinter& printer();
 
-    /// "Printer &Setup..": landscape, then the set-up dialog.
+    /// "Printer &Setup..": landscape, then the print dialog, where the printer and its page are
+    /// chosen for the print commands.
     void printerSetup();
-    /// "&Print View" on the active window: the print dialog, then printView.
+    /// "&Print View" on the active window: the print dialog, then printView unless cancelled.
     void printViewCommand();
-    /// "Print Layer" on the active window: a set-up dialog, then printpcb whatever its answer.
+    /// "Print Layer" on the active window: the print dialog, then printpcb whatever its answer.
     void printLayerCommand();
     /// "&Copy": the active window's picture on the clipboard, and a message saying so.
     void copyToClipboard();
@@ -43,7 +43,6 @@ public:
 private:
     BoardHost& mHost;
     GuiInteraction& mUi;
-    QWidget& mParent;
     std::unique_ptr<QPrinter> mPrinter;
 };
 

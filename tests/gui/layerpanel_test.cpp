@@ -1,5 +1,6 @@
 #include "gui/layerpanel.h"
 #include "netviewer.h"
+#include "support/testsupport.h"
 #include "viewerfixture.h"
 
 #include <QAction>
@@ -39,6 +40,58 @@ TEST_F(Viewer, LayerPanelTicksShowLayersAndComeBackActive) {
     EXPECT_TRUE(mMain->layerPanel().isVisible());
     EXPECT_EQ(acts().Layers1->text(), "Layers+");
 }
+
+// --- a load that ends early ---
+
+/// A load broken by one table: the panel comes once the wiring has been read, before the steps
+/// that may still end the load.
+struct BrokenLoad {
+    const char* name;
+    gen::Naming naming;
+    const char* table; ///< written over the generated one
+    const char* bytes;
+    bool panelShown;
+};
+void PrintTo(const BrokenLoad& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class LayerPanelAfterABrokenLoad : public Viewer,
+                                   public ::testing::WithParamInterface<BrokenLoad> {};
+
+TEST_P(LayerPanelAfterABrokenLoad, IsShownOnceTheWiringWasRead) {
+    const BrokenLoad& c = GetParam();
+    gen::Options o;
+    o.naming = c.naming;
+    const QString neutral = makeLayout(mDir, o);
+    test::writeFile(mDir.filePath(QString::fromLatin1(c.table)), c.bytes);
+    mUi->choose = chooseLastBom;
+    mMain->GlobFileOpen(neutral);
+    // The load did end early, with the broken table's error or message.
+    ASSERT_TRUE(mMain->boardWindows().isEmpty());
+    ASSERT_EQ(mUi->errors.size() + mUi->messages.filter(QString::fromLatin1(c.table)).size(), 1)
+        << mUi->errors.join('|').toStdString();
+    const LayerPanel& panel = mMain->layerPanel();
+    EXPECT_EQ(panel.isVisible(), c.panelShown);
+    EXPECT_EQ(panel.isActive(), c.panelShown);
+    EXPECT_EQ(acts().Layers1->text(), c.panelShown ? "Layers+" : "Layers-");
+    if (c.panelShown) {
+        EXPECT_GT(panel.LayerCLBox->count(), 0);
+        EXPECT_EQ(panel.LayerCLBox->count(), std::ssize(mMain->board().LayerPanel));
+    } else {
+        EXPECT_EQ(panel.LayerCLBox->count(), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LayerPanelAfterABrokenLoad,
+                         ::testing::Values(BrokenLoad{"EmptyBillOfMaterials", gen::Naming::RteTxt,
+                                                      "board.BOM", "", true},
+                                           BrokenLoad{"BrokenComponentTable", gen::Naming::Pins,
+                                                      "comps.txt", "A!REFDES!\r\nS!J1!\r\n", true},
+                                           BrokenLoad{"BrokenWiringTable", gen::Naming::RteTxt,
+                                                      "board_sym.txt",
+                                                      "A!SYM_TYPE!\r\nS!PACKAGE!\r\n", false}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 // --- drawing a layer on top, dragging ---
 

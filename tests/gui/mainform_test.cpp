@@ -118,6 +118,34 @@ TEST_F(Viewer, NewWindowsWithEachRotationAndClosing) {
     EXPECT_EQ(mMain->statusText(1), "no layer");
 }
 
+// With the focus elsewhere the area has no active window: "&Close" then closes the window the
+// commands act on, if any, and the board commands stay while a board window is left.
+TEST_F(Viewer, ClosingWithoutAnActiveWindowKeepsTheCommandsWhileAWindowIsLeft) {
+    load();
+    QMdiArea* area = mMain->mdiArea();
+    const auto closeWithoutActive = [&] {
+        area->setActiveSubWindow(nullptr);
+        ASSERT_EQ(area->activeSubWindow(), nullptr);
+        mMain->WindowClose1Click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    const auto commandsFollowTheWindows = [&] {
+        const bool left = !mMain->boardWindows().isEmpty();
+        EXPECT_EQ(bar().ZoomSpinEdit->isEnabled(), left);
+        EXPECT_EQ(acts().WindowCloseItem->isEnabled(), left);
+        EXPECT_EQ(mMain->statusText(1) == texts::kNoLayer, !left);
+    };
+    closeWithoutActive();
+    commandsFollowTheWindows();
+    while (mMain->boardWindows().size() > 1) {
+        area->subWindowList().first()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    closeWithoutActive(); // the only window is the one the commands act on
+    EXPECT_TRUE(mMain->boardWindows().isEmpty());
+    commandsFollowTheWindows();
+}
+
 TEST_F(Viewer, ClosingTheLastWindowByItsOwnButtonDisablesTheBoardCommands) {
     load();
     for (QMdiSubWindow* sub : mMain->mdiArea()->subWindowList())

@@ -19,6 +19,11 @@ bool TestUi::chooseInputs(ChoiceModel& m) {
     return m.neutralSelected() >= 0;
 }
 
+bool TestUi::choosePrinter(QPrinter& printer, const QString&) {
+    printDialogs.push_back(printer.pageLayout().orientation());
+    return print && print(printer);
+}
+
 QString makeLayout(const QTemporaryDir& dir, gen::Options o) {
     o.seed = o.seed ? o.seed : 3;
     return QString::fromStdString(gen::writeFolder(o, dir.path().toStdString()));

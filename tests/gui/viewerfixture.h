@@ -12,6 +12,7 @@
 
 #include "core/io/choicemodel.h"
 
+#include <QPrinter>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -39,6 +40,12 @@ public:
     void error(const QString& m) override { errors << m; }
     std::optional<QString> chooseFile(const OpenFileRequest&) override { return file; }
     bool chooseInputs(ChoiceModel& m) override;
+
+    /// Plays the user in the print dialog (none: Cancel); the orientation of the printer as each
+    /// print dialog opened.
+    std::function<bool(QPrinter&)> print;
+    std::vector<QPageLayout::Orientation> printDialogs;
+    bool choosePrinter(QPrinter& printer, const QString& title) override;
 };
 
 /// A small generated layout in a temporary folder; returns its neutral file.

@@ -113,6 +113,65 @@ TEST_F(Load, CancelledDialogsStopSilently) {
     EXPECT_TRUE(board.NetList.empty());
 }
 
+// The hints of "Show Neutral File Header" and "Show BOM Header" are the choice dialog's: a load
+// that ends before the dialog lists a neutral file leaves them as the last choice left them, a
+// cancel in the dialog empties them.
+TEST_F(Load, TheChoiceHintsStayUntilTheDialogListsAgain) {
+    const QString path = layout(gen::Options{}, false);
+    chooseBom();
+    const LoadResult loaded = run(path);
+    ASSERT_EQ(loaded.outcome, LoadOutcome::Loaded) << loaded.error.toStdString();
+    const auto hints = std::pair(std::string("board_rte.txt:\r"), std::string("board.BOM:\r"));
+    ASSERT_EQ(loaded.choice.neutralHint().toStdString(), hints.first);
+    ASSERT_EQ(loaded.choice.bomHint().toStdString(), hints.second);
+
+    const auto hintsAfter = [&](const QString& open) {
+        const LoadResult r = run(open);
+        EXPECT_EQ(r.outcome, LoadOutcome::Cancelled);
+        return std::pair(r.choice.neutralHint().toStdString(), r.choice.bomHint().toStdString());
+    };
+    ui.fileToChoose = std::nullopt; // the open dialog is cancelled
+    EXPECT_EQ(hintsAfter(QString()), hints);
+    const QString noNeutral = mDir.filePath("other.zip");
+    gen::writeZip(noNeutral.toStdString(), {{"readme.txt", "nothing here"}});
+    EXPECT_EQ(hintsAfter(noNeutral), hints);
+
+    ui.choose = [](ChoiceModel& m) {
+        m.BListBoxClick(1);
+        m.BNZip_CancelClick();
+    };
+    EXPECT_EQ(hintsAfter(path), std::pair(std::string(), std::string()));
+}
+
+// A "do not place" part loses the mark in its designator after the parts were sorted by name; the
+// pin/part drop-down lists the designators sorted as they are after that.
+TEST_F(Load, ThePinComboIsSortedAfterTheDoNotPlaceRenames) {
+    gen::Options o;
+    o.bom = false;
+    const QString path = layout(o, false);
+    ASSERT_EQ(run(path).outcome, LoadOutcome::Loaded);
+    // The first part by name becomes DNP_Z<name>, renamed to Z<name>: the last by name.
+    const std::string first = board.CompList.name(0);
+    const std::string renamed = "Z" + first;
+    for (const QString& table : QDir(mDir.path()).entryList(QDir::Files)) {
+        std::string bytes = test::readFile(mDir.filePath(table));
+        for (auto at = bytes.find('!' + first + '!'); at != std::string::npos;
+             at = bytes.find('!' + first + '!', at))
+            bytes.replace(++at, first.size(), "DNP_" + renamed);
+        test::writeFile(mDir.filePath(table), bytes);
+    }
+
+    const LoadResult r = run(path);
+    ASSERT_EQ(r.outcome, LoadOutcome::Loaded) << r.error.toStdString();
+    ASSERT_NE(board.CompList.find(renamed), kNone);
+    ASSERT_EQ(board.CompList.find("DNP_" + renamed), kNone);
+    const std::vector<std::string>& items = r.pinComboItems;
+    EXPECT_EQ(std::ssize(items), board.CompList.size());
+    EXPECT_EQ(items.back(), renamed);
+    EXPECT_TRUE(std::is_sorted(items.begin(), items.end(),
+                               [](const auto& a, const auto& b) { return compareText(a, b) < 0; }));
+}
+
 TEST_F(Load, MissingCompanionStopsAfterItsMessageAndKeepsWhatWasRead) {
     gen::Options o;
     o.bom = false;

@@ -5,6 +5,7 @@
 #include "../io/inputnames.h"
 #include "../io/tstreams.h"
 #include "../io/twstream.h"
+#include "../model/text.h"
 #include "../parsers/componentreaders.h"
 #include "../parsers/layerreader.h"
 #include "../parsers/neutralparser.h"
@@ -12,6 +13,7 @@
 
 #include <QScopeGuard>
 
+#include <algorithm>
 #include <new>
 
 namespace parvix {
@@ -34,6 +36,15 @@ TableInput inputOf(const twstream& table) {
     return TableInput{table.Path(), table.Name(), table.Stream()};
 }
 
+/// The designators sorted as the drop-down lists them. The parts were in this order before the
+/// reconciliation; a part not to be placed may have lost the mark in its name since.
+std::vector<std::string> sortedDesignators(std::vector<std::string> names) {
+    std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        return compareText(a, b) < 0;
+    });
+    return names;
+}
+
 } // namespace
 
 LoadResult GlobFileOpen(Board& board, const QString& path, Interaction& ui, LoadContext& context,
@@ -54,7 +65,8 @@ LoadResult GlobFileOpen(Board& board, const QString& path, Interaction& ui, Load
         board.NeuContainerPath = inputs.neutralContainer();
         board.BomFileName = inputs.bomName();
         board.BomContainerPath = inputs.bomContainer();
-        result.choice = inputs.choice();
+        if (!inputs.choice().NListBox().empty())
+            context.choice = inputs.choice();
 
         inputs.openNeutralStream();
         neutralOpened = true;
@@ -76,6 +88,7 @@ LoadResult GlobFileOpen(Board& board, const QString& path, Interaction& ui, Load
         }
         if (!board.WiringMatched)
             ui.information(kNoWiringWarning);
+        ui.showLayerPanel();
 
         if (isPinsName(board.NeuFileName)) {
             twstream symbols = twstream::Create(board.NeuContainerPath, QStringLiteral("Comp"),
@@ -89,6 +102,7 @@ LoadResult GlobFileOpen(Board& board, const QString& path, Interaction& ui, Load
         }
 
         result.bom = reconcileBom(board, board.BomFileName, bomStream, ui, context.bomWarnings);
+        result.pinComboItems = sortedDesignators(result.bom.designators);
         result.view = prepareVisualization(board, options.extendedArea);
         result.outcome = LoadOutcome::Loaded;
     } catch (const LoadAbort&) {
@@ -105,6 +119,7 @@ LoadResult GlobFileOpen(Board& board, const QString& path, Interaction& ui, Load
         result.outcome = LoadOutcome::Failed;
         result.error = QString::fromLocal8Bit(e.what());
     }
+    result.choice = context.choice;
     return result;
 }
 

@@ -21,6 +21,9 @@ class Interaction;
 struct LoadContext {
     ArchiveSettings archive = ArchiveSettings::fromEnvironment();
     BomWarningState bomWarnings;
+    /// The choice dialog as the last load that listed a neutral file in it left it. A load that
+    /// ends before (the open dialog cancelled, nothing to choose) leaves it, hints included.
+    ChoiceModel choice;
 };
 
 struct LoadOptions {
@@ -41,8 +44,11 @@ struct LoadResult {
     QString error;
     ViewSetup view;
     BomResult bom;
+    /// The pin/part drop-down: every designator (model bytes) sorted ignoring letter case, as
+    /// they are after the bill-of-materials reconciliation renamed the parts not to be placed.
+    std::vector<std::string> pinComboItems;
     /// The choice dialog as the user left it (hints for "Show Neutral File Header" and
-    /// "Show BOM Header").
+    /// "Show BOM Header"): the context's, whatever the outcome.
     ChoiceModel choice;
 };
 
