@@ -242,6 +242,36 @@ TEST(Record, ErrorsNameFileLineAndColumn) {
     EXPECT_EQ(message([&] { rec.single(2); }),
               "board.RTE, line 7: column PIN_X: \"abc\" is not a number");
 
+    // What a field is, not only that it does not convert: a number out of range, an overlong
+    // field cut, control characters escaped.
+    const std::string huge = "S!1e308!1e999!" + std::string(5000, '7') + "x!a\nerror: b!";
+    ASSERT_TRUE(splitFields(huge, fields));
+    const Record hugeRec(file, 7, fields, map);
+    const std::string prefix = "board.RTE, line 7: column PIN_X: ";
+    struct Case {
+        std::size_t field;
+        bool single;
+        std::string message;
+    };
+    for (const Case& c : {
+             Case{1, true,
+                  "\"1e308\" is a number beyond the single-precision range (-3.4e38 to 3.4e38) "
+                  "the layout's values are read in"},
+             Case{2, true,
+                  "\"1e999\" is a number beyond the single-precision range (-3.4e38 to 3.4e38) "
+                  "the layout's values are read in"},
+             Case{2, false, "\"1e999\" is a number beyond the double-precision range"},
+             Case{3, true, "\"" + std::string(40, '7') + "... (5001 characters)\" is not a number"},
+             Case{4, true, "\"a\\nerror: b\" is not a number"},
+         }) {
+        std::vector<std::string_view> h(c.field + 1, "-");
+        h[0] = "A";
+        h[c.field] = "PIN_X";
+        map.mapHeader(h, 1);
+        EXPECT_EQ(message([&] { return c.single ? double(hugeRec.single(2)) : hugeRec.number(2); }),
+                  prefix + c.message);
+    }
+
     std::vector<std::string_view> shortFields;
     ASSERT_TRUE(splitFields("S", shortFields));
     const Record shortRec(file, 8, shortFields, map);

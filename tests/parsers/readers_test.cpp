@@ -562,4 +562,34 @@ TEST(PreparationCaptions, WindowsLayersCaptionsAndPanelHeight) {
     EXPECT_EQ(setup.CompInfoPanelHeight, 17);
 }
 
+TEST(PreparationArea, BeyondTheSingleRangeIsRefusedByItsValues) {
+    struct Case {
+        PointF min, max;
+        bool shown;
+    };
+    for (const Case& c : {Case{{-3.4e38f, 0}, {3.4e38f, 1}, false}, // the extent overflows
+                          Case{{0, 0}, {3.3e38f, 1}, false},        // its margin overflows
+                          Case{{0, -3e38f}, {1, 0}, true}, Case{{-1e30f, 0}, {1e30f, 1}, true}}) {
+        Board b;
+        b.LayerCount = 2;
+        b.BoardMin = c.min;
+        b.BoardMax = c.max;
+        if (c.shown) {
+            prepareVisualization(b, false);
+            EXPECT_TRUE(std::isfinite(b.BoardMax.x - b.BoardMin.x));
+            EXPECT_TRUE(std::isfinite(b.BoardMax.y - b.BoardMin.y));
+            continue;
+        }
+        try {
+            prepareVisualization(b, false);
+            ADD_FAILURE() << c.max.x;
+        } catch (const Error& e) {
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("The board's area from (%1, %2) to")
+                                                   .arg(double(c.min.x), 0, 'g', 9)
+                                                   .arg(double(c.min.y), 0, 'g', 9)))
+                << e.message().toStdString();
+        }
+    }
+}
+
 } // namespace

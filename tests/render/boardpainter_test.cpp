@@ -306,6 +306,22 @@ TEST(Redraw, MarksOfFarOffPinsAndViasDrawNothing) {
     EXPECT_EQ(picture, plain);
 }
 
+TEST(Redraw, AnArcOfAHugeRadiusThroughTheViewIsDrawnAsItsPiece) {
+    // Its circle's box lies two thousand million pixels across: its pixel arithmetic must hold.
+    // The top of the circle is at y = 64 (both numbers are exact floats).
+    Board b = squareBoard(2);
+    const float r = 1e9f;
+    b.addLine(b.FreeLines, arc(50, 64 - r, r, 10, 64, 90, 64, true, 0));
+    const QImage im = render(b, viewOf(1));
+    int etch = 0;
+    for (int y = 0; y < im.height(); ++y)
+        for (int x = 0; x < im.width(); ++x)
+            etch += colorAt(im, x, y) == kEtch;
+    EXPECT_TRUE(colorNear(im, 50, 100 - 64, kEtch));
+    EXPECT_GT(etch, 40); // the piece crosses the view along one row, and nothing else is drawn
+    EXPECT_LT(etch, 200);
+}
+
 TEST(Redraw, ThinLinesAndMarksAreThePaintersUpToTheImageEdges) {
     // The full redraw may write thin straight lines and pin and via marks into an image itself;
     // they must be the bytes the painter's one-pixel lines give, clipped at every edge, in every

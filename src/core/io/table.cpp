@@ -4,6 +4,7 @@
 #include "../model/rounding.h"
 #include "../model/text.h"
 #include "bytescan.h"
+#include "inputnames.h"
 #include "tablelimits.h"
 
 #include <algorithm>
@@ -33,7 +34,11 @@ bool splitFields(std::string_view line, std::vector<std::string_view>& fields) {
     return true;
 }
 
-std::optional<double> parseDouble(std::string_view s) {
+namespace {
+
+/// parseDouble, also telling a number too large for a double (`tooLarge`) from no number.
+std::optional<double> parseNumber(std::string_view s, bool& tooLarge) {
+    tooLarge = false;
     if (double v; detail::plainDecimal(s, v))
         return v;
     std::size_t i = 0;
@@ -113,13 +118,22 @@ std::optional<double> parseDouble(std::string_view s) {
         const long intDigits =
             static_cast<long>(dot == std::string_view::npos ? mantissa.size() : dot);
         const long lead = intDigits - static_cast<long>(firstDigit);
-        if (lead + exponent > 0)
+        if (lead + exponent > 0) {
+            tooLarge = true;
             return std::nullopt;
+        }
         value = 0.0;
     } else if (res.ec != std::errc() || res.ptr != body.data() + body.size()) {
         return std::nullopt;
     }
     return negative ? -value : value;
+}
+
+} // namespace
+
+std::optional<double> parseDouble(std::string_view s) {
+    bool tooLarge = false;
+    return parseNumber(s, tooLarge);
 }
 
 std::optional<float> parseSingle(std::string_view text) {
@@ -182,20 +196,35 @@ std::string_view Record::fieldOr(std::size_t column, std::string_view fallback) 
     return mFields[static_cast<std::size_t>(pos)];
 }
 
+/// A field as a message shows it: in quotes, its control characters escaped, cut after 40
+/// characters.
 static QString quoted(std::string_view s) {
-    return QStringLiteral("\"") + toQString(s) + QStringLiteral("\"");
+    constexpr std::size_t kShown = 40;
+    QString shown = displayName(toQString(s.substr(0, kShown)));
+    if (s.size() > kShown)
+        shown += QStringLiteral("... (%1 characters)").arg(s.size());
+    return QStringLiteral("\"") + shown + QStringLiteral("\"");
 }
 
 float Record::singleOtherwise(std::size_t column, std::string_view text) const {
     const auto v = parseSingle(text);
-    if (!v)
-        fail(QStringLiteral("column %1: %2 is not a number")
+    if (v)
+        return *v;
+    bool tooLarge = false;
+    if (parseNumber(text, tooLarge) || tooLarge)
+        fail(QStringLiteral("column %1: %2 is a number beyond the single-precision range "
+                            "(-3.4e38 to 3.4e38) the layout's values are read in")
                  .arg(QString::fromLatin1(mColumns.name(column)), quoted(text)));
-    return *v;
+    fail(QStringLiteral("column %1: %2 is not a number")
+             .arg(QString::fromLatin1(mColumns.name(column)), quoted(text)));
 }
 
 double Record::numberOtherwise(std::size_t column, std::string_view text) const {
-    const auto v = parseDouble(text);
+    bool tooLarge = false;
+    const auto v = parseNumber(text, tooLarge);
+    if (tooLarge)
+        fail(QStringLiteral("column %1: %2 is a number beyond the double-precision range")
+                 .arg(QString::fromLatin1(mColumns.name(column)), quoted(text)));
     if (!v)
         fail(QStringLiteral("column %1: %2 is not a number")
                  .arg(QString::fromLatin1(mColumns.name(column)), quoted(text)));

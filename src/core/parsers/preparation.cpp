@@ -1,6 +1,10 @@
 #include "preparation.h"
 
+#include "../errors.h"
+
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace parvix {
 
@@ -24,10 +28,26 @@ ViewSetup prepareVisualization(Board& board, bool extendedArea) {
     }
     // The lower margin is 5 % of the width; the upper one is taken from the already widened
     // width, so it comes to 5.25 %.
-    const auto margins = [](float& min, float& max) {
+    // An area whose edges or extent lie beyond the single-precision range cannot be mapped to
+    // the screen: it is refused by its values rather than shown as an empty picture.
+    const PointF shownMin = board.BoardMin;
+    const PointF shownMax = board.BoardMax;
+    const auto margins = [&](float& min, float& max) {
         const double w = double(max) - double(min);
-        min = static_cast<float>(double(min) - 0.05 * w);
-        max = static_cast<float>(double(max) + 0.05 * (double(max) - double(min)));
+        const double lower = double(min) - 0.05 * w;
+        const double upper = double(max) + 0.05 * (double(max) - lower);
+        constexpr double kMost = std::numeric_limits<float>::max();
+        if (!(std::fabs(lower) <= kMost && std::fabs(upper) <= kMost && upper - lower <= kMost))
+            throw Error(QStringLiteral("The board's area from (%1, %2) to (%3, %4) is too large "
+                                       "to be shown: with its margins it reaches beyond %5, the "
+                                       "largest coordinate the drawing can map")
+                            .arg(double(shownMin.x), 0, 'g', 9)
+                            .arg(double(shownMin.y), 0, 'g', 9)
+                            .arg(double(shownMax.x), 0, 'g', 9)
+                            .arg(double(shownMax.y), 0, 'g', 9)
+                            .arg(kMost, 0, 'g', 9));
+        min = static_cast<float>(lower);
+        max = static_cast<float>(upper);
     };
     margins(board.BoardMin.x, board.BoardMax.x);
     margins(board.BoardMin.y, board.BoardMax.y);
