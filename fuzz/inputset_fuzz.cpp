@@ -1,5 +1,5 @@
 // Fuzz target: the bytes are an archive chosen in the open dialog. Resolves the input set (which
-// extracts every candidate), opens the neutral and bill-of-materials streams and locates every
+// reads the head of every candidate), opens the neutral and bill-of-materials streams and locates every
 // companion table. Any of our errors is a fine outcome; a crash, a sanitizer report or a leak is
 // not.
 
