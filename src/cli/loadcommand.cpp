@@ -1,6 +1,7 @@
 #include "loadcommand.h"
 
 #include "core/errors.h"
+#include "core/io/bytestream.h"
 #include "inputopen.h"
 
 #include <QFileInfo>
@@ -43,9 +44,8 @@ LoadResult loadLayout(Board& board, const LoadFlags& flags, CliInteraction& ui) 
     ui.bomChoice = flags.bom;
     ui.progressOnTerminal = isatty(fileno(stderr)) != 0;
 
+    requireRegularFile(flags.path);
     const QFileInfo info(flags.path);
-    if (!info.isFile())
-        throw FileError(QStringLiteral("File not found: ") + flags.path, flags.path);
 
     LoadContext context;
     context.archive = archiveSettings(flags.passwordFile);

@@ -210,6 +210,14 @@ TEST_F(Cli, ErrorsGoToStandardErrorWithAnExitStatus) {
     r = cli({"info", dir.filePath("missing.zip")});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.startsWith("error: File not found: ")) << r.err.toStdString();
+    // A device or a folder is there, but is no file: said so.
+    for (const QString& there : {QStringLiteral("/dev/zero"), dir.path()}) {
+        r = cli({"info", there});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_TRUE(
+            r.err.startsWith(QString("error: \"" + there + "\" is not a regular file").toUtf8()))
+            << r.err.toStdString();
+    }
 
     r = cli({"info", path, "--bogus"});
     EXPECT_EQ(r.exitCode, 2);
@@ -259,7 +267,10 @@ TEST_F(Cli, CandidateMessagesShowNamesEscapedAndLongListsCut) {
 }
 
 TEST_F(Cli, FindReportsThePinsAndThePartAndRenderDrawsNetAndFind) {
-    const auto [path, pinName] = layoutWithGndPin();
+    const auto layout = layoutWithGndPin();
+    // Named copies, not a structured binding: a lambda below uses the path.
+    const QString path = layout.first;
+    const QString pinName = layout.second;
     const QString designator = pinName.section('-', 0, 0);
 
     const CliRun part = cli({"info", path, "--find", "x=" + designator.toLower()});

@@ -21,8 +21,6 @@ using namespace parvix::test;
 
 namespace {
 
-constexpr TColor kEtch = 0x00BF00;
-
 struct Shape {
     float r, fromDeg, toDeg, width;
     bool clockwise;
