@@ -335,6 +335,29 @@ void symRow(std::string& out, const SymRow& r) {
     row.end();
 }
 
+/// Puts the rows (each ending in CR LF) from byte `from` to the end of `table` in an order
+/// shuffled for the seed. Its own generator: the tables written after it stay as they were.
+void shuffleRows(std::string& table, std::size_t from, std::uint64_t seed) {
+    struct Span {
+        std::size_t begin, size;
+    };
+    std::vector<Span> rows;
+    for (std::size_t at = from; at < table.size();) {
+        const std::size_t end = table.find("\r\n", at) + 2;
+        rows.push_back({at, end - at});
+        at = end;
+    }
+    Rng rng(seed ^ 0x5EED1E4A5EED1E4Aull);
+    for (std::size_t i = rows.size(); i > 1; --i)
+        std::swap(rows[i - 1], rows[rng.next() % i]);
+    std::string shuffled;
+    shuffled.reserve(table.size());
+    shuffled.append(table, 0, from);
+    for (const Span& r : rows)
+        shuffled.append(table, r.begin, r.size);
+    table = std::move(shuffled);
+}
+
 void wiringTable(const Layout& L, const Options& o, Rng& rng, std::string& out) {
     out = kSymHeader;
     // Board outline and a dimension layer.
@@ -375,6 +398,7 @@ void wiringTable(const Layout& L, const Options& o, Rng& rng, std::string& out) 
     }
     // Etch: tracks and arcs on every copper layer. As exported, a net's rows come together, in
     // runs of one layer.
+    const std::size_t etchStart = out.size();
     std::size_t layerIx = 0;
     std::size_t previousNet = 0;
     for (std::int64_t e = 0; e < o.lines; ++e) {
@@ -408,6 +432,8 @@ void wiringTable(const Layout& L, const Options& o, Rng& rng, std::string& out) 
             symRow(out, r);
         }
     }
+    if (o.interleave)
+        shuffleRows(out, etchStart, o.seed);
 }
 
 std::string symbolTable(const Layout& L) {

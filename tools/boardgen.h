@@ -29,6 +29,11 @@ struct Options {
     Naming naming = Naming::RteTxt;
     std::string base = "board"; ///< file stem for the Rte and RteTxt forms
     bool bom = true;            ///< also write "<base>.BOM"
+    /// The wiring table's etch rows of all nets and layers in an order shuffled for the seed
+    /// (the header and the outline rows stay in front), instead of net by net in runs of one
+    /// layer as exports mostly write them. The board is the same; the other tables are the same
+    /// bytes.
+    bool interleave = false;
 };
 
 /// The big board the benchmarks and the memory tool load: 20 copper layers, 30,000 parts, 120,000

@@ -1,13 +1,14 @@
 // parvix-gen: writes a synthetic layout into a folder or a ZIP archive.
 //
 //   parvix-gen OUT [--seed N] [--layers N] [--parts N] [--pins N] [--vias N] [--lines N]
-//                  [--naming rte|rtetxt|pins] [--base NAME] [--no-bom]
+//                  [--naming rte|rtetxt|pins] [--base NAME] [--no-bom] [--interleave]
 //                  [--encrypt | --no-encrypt] [--store]
 //
 // OUT is a folder, or an archive when its extension begins with ".zip". Members of ".zips",
 // ".zip-px" and other non-".zip" archives are encrypted with the archive password setting (the
 // built-in one, or PARVIX_ARCHIVE_PASSWORD); --encrypt / --no-encrypt decide otherwise. --store
-// keeps the members uncompressed.
+// keeps the members uncompressed. --interleave writes the wiring table's etch rows of all nets
+// and layers in a shuffled order (the same board).
 
 #include "boardgen.h"
 
@@ -54,6 +55,8 @@ int main(int argc, char** argv) {
                 o.base = value();
             else if (a == "--no-bom")
                 o.bom = false;
+            else if (a == "--interleave")
+                o.interleave = true;
             else if (a == "--encrypt")
                 encrypt = 1;
             else if (a == "--no-encrypt")
@@ -96,7 +99,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr,
                      "error: %s\nusage: parvix-gen OUT [--seed N] [--layers N] [--parts N] "
                      "[--pins N] [--vias N] [--lines N] [--naming rte|rtetxt|pins] [--base NAME] "
-                     "[--no-bom] [--encrypt|--no-encrypt] [--store]\n",
+                     "[--no-bom] [--interleave] [--encrypt|--no-encrypt] [--store]\n",
                      e.what());
         return 2;
     }

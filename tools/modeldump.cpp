@@ -1,9 +1,35 @@
 #include "modeldump.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdio>
+#include <vector>
 
 namespace parvix::tools {
+
+namespace {
+
+/// The records of one line list, each as text with its layer named, sorted.
+std::vector<std::string> sortedLines(const Board& b, Index head) {
+    std::vector<std::string> rows;
+    for (Index i = head; i != kNone; i = b.LineStore[static_cast<std::size_t>(i)].Next) {
+        const TLinePoint& e = b.LineStore[static_cast<std::size_t>(i)];
+        std::string row;
+        Dump d([&row](std::string_view line) { row.assign(line.substr(0, line.size() - 1)); });
+        (d << "line " << e.Kind << " cw " << e.Clockwise << " " << e.X1 << " " << e.Y1 << " "
+           << e.X2 << " " << e.Y2 << " w " << e.Width << " layer "
+           << (e.LayerIndex >= 0 && e.LayerIndex < b.LayerList.size()
+                   ? b.LayerList.name(e.LayerIndex)
+                   : "#" + std::to_string(e.LayerIndex))
+           << " arc " << e.CenterX << " " << e.CenterY << " " << e.Radius)
+            .end();
+        rows.push_back(std::move(row));
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+} // namespace
 
 Dump& Dump::operator<<(float v) {
     char text[16];
@@ -11,23 +37,28 @@ Dump& Dump::operator<<(float v) {
     return *this << text;
 }
 
-void dumpBoard(Dump& d, const Board& b) {
+void dumpBoard(Dump& d, const Board& b, RowOrder order) {
+    const bool kept = order == RowOrder::Kept;
     (d << "names " << b.NeuFileName << " | " << b.NeuContainerPath << " | " << b.BomFileName
        << " | " << b.BomContainerPath)
         .end();
     (d << "scalars layers " << b.LayerCount << " values-hidden " << b.ValuesHidden
        << " neutral-read " << b.NeutralFileRead << " wiring-matched " << b.WiringMatched
-       << " loading " << b.Loading << " free " << b.FreeLines)
-        .end();
+       << " loading " << b.Loading);
+    if (kept)
+        d << " free " << b.FreeLines;
+    d.end();
     (d << "extents board " << b.BoardMin << " " << b.BoardMax << " outline " << b.OutlineMin << " "
        << b.OutlineMax)
         .end();
 
     (d << "nets " << b.NetList.size()).end();
-    for (const TNetPoint& n : b.NetList)
-        (d << "net " << n.Name << " pins " << n.Pins << " vias " << n.Vias << " lines " << n.Lines
-           << " tag " << n.Tag)
-            .end();
+    for (const TNetPoint& n : b.NetList) {
+        d << "net " << n.Name << " pins " << n.Pins << " vias " << n.Vias;
+        if (kept)
+            d << " lines " << n.Lines;
+        (d << " tag " << n.Tag).end();
+    }
     d << "net-index";
     for (Index n : b.NetIndex.sortedNets())
         d << " " << n;
@@ -41,10 +72,10 @@ void dumpBoard(Dump& d, const Board& b) {
     for (Index i = 0; i < b.CompList.size(); ++i) {
         const TComPoint& c = b.CompList[i];
         (d << "part " << b.CompList.name(i) << " at " << c.X << "," << c.Y << " pn " << c.PartNumber
-           << " name " << c.PartName << " value " << c.Value << " value2 " << c.Value2
-           << " outline " << c.Outline << " side " << c.Side << " rot " << c.Rotation << " match "
-           << c.BomMatch)
-            .end();
+           << " name " << c.PartName << " value " << c.Value << " value2 " << c.Value2);
+        if (kept)
+            d << " outline " << c.Outline;
+        (d << " side " << c.Side << " rot " << c.Rotation << " match " << c.BomMatch).end();
     }
 
     for (Index i = 0; i < b.PadStackList.size(); ++i) {
@@ -56,14 +87,30 @@ void dumpBoard(Dump& d, const Board& b) {
     }
     for (const std::string& name : b.LayerNameList)
         (d << "copper " << name).end();
-    for (Index i = 0; i < b.LayerList.size(); ++i) {
+    std::vector<Index> layers(static_cast<std::size_t>(b.LayerList.size()));
+    for (Index i = 0; i < b.LayerList.size(); ++i)
+        layers[static_cast<std::size_t>(i)] = i;
+    if (!kept)
+        std::sort(layers.begin(), layers.end(),
+                  [&b](Index x, Index y) { return b.LayerList.name(x) < b.LayerList.name(y); });
+    for (Index i : layers) {
         const TLayerInfo& info = b.LayerList[i];
-        (d << "layer " << b.LayerList.name(i) << " shown " << info.Shown << " color " << info.Color
-           << " copper " << info.CopperLayer << " index " << info.Index)
-            .end();
+        d << "layer " << b.LayerList.name(i) << " shown " << info.Shown << " color " << info.Color
+          << " copper " << info.CopperLayer;
+        if (kept)
+            d << " index " << info.Index;
+        else if (info.Index != i)
+            d << " misplaced " << info.Index;
+        d.end();
     }
-    for (const LayerPanelItem& item : b.LayerPanel)
-        (d << "panel " << item.Text << " -> " << item.Layer).end();
+    for (const LayerPanelItem& item : b.LayerPanel) {
+        d << "panel " << item.Text << " -> ";
+        if (kept)
+            d << item.Layer;
+        else
+            d << b.LayerList.name(item.Layer);
+        d.end();
+    }
     for (const TOutlinePoint& p : b.BoardOutline)
         (d << "outline " << p.X << "," << p.Y).end();
 
@@ -81,6 +128,20 @@ void dumpBoard(Dump& d, const Board& b) {
            << v.PadStackIndex)
             .end();
     (d << "line-store " << b.LineStore.size()).end();
+    if (!kept) {
+        const auto lines = [&](const std::string& list, Index head) {
+            const std::vector<std::string> rows = sortedLines(b, head);
+            (d << list << " " << rows.size()).end();
+            for (const std::string& row : rows)
+                (d << row).end();
+        };
+        for (const TNetPoint& n : b.NetList)
+            lines("net-lines " + n.Name, n.Lines);
+        for (Index i = 0; i < b.CompList.size(); ++i)
+            lines("part-outline " + b.CompList.name(i), b.CompList[i].Outline);
+        lines("free-lines", b.FreeLines);
+        return;
+    }
     for (const TLinePoint& e : b.LineStore)
         (d << "line " << e.Kind << " cw " << e.Clockwise << " " << e.X1 << " " << e.Y1 << " "
            << e.X2 << " " << e.Y2 << " w " << e.Width << " layer " << e.LayerIndex << " next "
@@ -88,10 +149,10 @@ void dumpBoard(Dump& d, const Board& b) {
             .end();
 }
 
-std::string dumpBoard(const Board& b) {
+std::string dumpBoard(const Board& b, RowOrder order) {
     std::string text;
     Dump d([&](std::string_view line) { text.append(line); });
-    dumpBoard(d, b);
+    dumpBoard(d, b, order);
     return text;
 }
 

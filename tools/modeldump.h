@@ -48,10 +48,18 @@ private:
     std::string mLine;
 };
 
+/// What the dump keeps of the order in which the tables listed their rows.
+enum class RowOrder {
+    Kept,    ///< every store in store order, with its links and list heads
+    Ignored, ///< each line list (a net's etch, a part's outline, the free lines) as its records
+             ///< sorted, the graphic layers by name, a line's layer by its name, no line store
+             ///< positions: two loads of a table whose rows came in other orders dump alike
+};
+
 /// Every table of the board.
-void dumpBoard(Dump& d, const Board& b);
+void dumpBoard(Dump& d, const Board& b, RowOrder order = RowOrder::Kept);
 
 /// The dump of a board as one string.
-std::string dumpBoard(const Board& b);
+std::string dumpBoard(const Board& b, RowOrder order = RowOrder::Kept);
 
 } // namespace parvix::tools
