@@ -1,6 +1,8 @@
 // Full load of a big generated board against a plain line count of the same files.
 // Board: 20 copper layers, 30,000 parts, 120,000 pins, 60,000 vias, 1,500,000 etch elements
-// (about 220 MB of tables), written once to a temporary folder.
+// (about 220 MB of tables), written once to a temporary folder. Each case runs on the board as
+// exports mostly list it (interleaved:0, the etch net by net) and with its etch rows of all nets
+// and layers shuffled (interleaved:1), where every row looks up another net.
 //
 // Peak memory is not measured here (the generator's own buffers would count); measure it on the
 // command-line tool instead: /usr/bin/time -v parvix-cli info FOLDER/board_rte.txt
@@ -28,12 +30,13 @@ using parvix::bench::Silent;
 
 using BigBoard = parvix::bench::GeneratedBigBoard;
 
-const BigBoard& board() {
-    return parvix::bench::generatedBigBoard();
+const BigBoard& board(const benchmark::State& state) {
+    return state.range(0) != 0 ? parvix::bench::generatedInterleavedBigBoard()
+                               : parvix::bench::generatedBigBoard();
 }
 
 void BM_LineCountFiles(benchmark::State& state) {
-    const BigBoard& b = board();
+    const BigBoard& b = board(state);
     std::vector<char> buffer(1 << 20);
     for (auto _ : state) {
         long long lines = 0;
@@ -62,7 +65,7 @@ void readNeutralAndLayers(const BigBoard& b, parvix::Board& model, Silent& ui) {
 }
 
 void BM_LoadReaders(benchmark::State& state) {
-    const BigBoard& b = board();
+    const BigBoard& b = board(state);
     Silent ui;
     for (auto _ : state) {
         parvix::Board model;
@@ -85,7 +88,7 @@ void BM_LoadReaders(benchmark::State& state) {
 /// The wiring table alone, on the calling thread only: what its lines cost, without the noise
 /// of a second thread (the neutral table and the layers are read once, before).
 void BM_WiringOneThread(benchmark::State& state) {
-    const BigBoard& b = board();
+    const BigBoard& b = board(state);
     Silent ui;
     parvix::Board model;
     readNeutralAndLayers(b, model, ui);
@@ -99,9 +102,24 @@ void BM_WiringOneThread(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_LineCountFiles)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_LoadReaders)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_WiringOneThread)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LineCountFiles)
+    ->ArgName("interleaved")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
+BENCHMARK(BM_LoadReaders)
+    ->ArgName("interleaved")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(BM_WiringOneThread)
+    ->ArgName("interleaved")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 } // namespace
 

@@ -6,9 +6,11 @@
 #
 # OLD_BUILD and NEW_BUILD are build folders holding tools/parvix-identity (build the old one from
 # the commit to compare against); the layouts come from NEW_BUILD's generator: several seeds and
-# sizes, the three naming forms, folders and archives (encrypted, stored), the shared real board,
-# and damaged copies (bad numbers, short lines, empty lines, a second header with other columns,
-# CR-only and LF-only line ends, a CR inside a line). --big adds the 1.5-million-element board.
+# sizes, the three naming forms, folders and archives (encrypted, stored), each in the wiring
+# table's usual order and interleaved (its etch rows of all nets and layers shuffled), the shared
+# real board, and damaged copies (bad numbers, short lines, empty lines, a second header with
+# other columns, CR-only and LF-only line ends, a CR inside a line). --big adds the
+# 1.5-million-element board in both orders.
 # Prints one line per difference and ends non-zero when there was any.
 set -uo pipefail
 old="$1/tools/parvix-identity"
@@ -66,6 +68,9 @@ for seed in 1 2 3; do
         compare_dump "$d/$neutral"
         compare_dump "$d/$neutral" --bom "$(cd "$d" && ls | grep -i '\.bom$' | head -1)"
         compare_dump "$d/$neutral" --hide-values
+        "$gen" "$d-mixed" --seed "$seed" --naming "$naming" --parts $((40 * seed)) \
+            --pins $((200 * seed)) --lines $((3000 * seed)) --interleave >/dev/null
+        compare_dump "$d-mixed/$neutral"
         for form in "" --no-encrypt --store; do
             z="$work/s$seed-$naming${form}.zip-px"
             "$gen" "$z" --seed "$seed" --naming "$naming" --parts 60 --lines 5000 $form >/dev/null
@@ -79,6 +84,10 @@ med="$work/medium"
 "$gen" "$med" --seed 5 --layers 8 --parts 2500 --pins 10000 --vias 5000 --lines 250000 >/dev/null
 compare_dump "$med/board_rte.txt" --bom board.BOM
 compare_renders "$med/board_rte.txt" --bom board.BOM
+"$gen" "$med-mixed" --seed 5 --layers 8 --parts 2500 --pins 10000 --vias 5000 --lines 250000 \
+    --interleave >/dev/null
+compare_dump "$med-mixed/board_rte.txt" --bom board.BOM
+compare_renders "$med-mixed/board_rte.txt" --bom board.BOM --quick
 "$gen" "$work/medium-pins.zip-px" --seed 6 --naming pins --parts 1500 --pins 6000 --lines 120000 >/dev/null
 compare_dump "$work/medium-pins.zip-px"
 compare_renders "$work/medium-pins.zip-px" --quick
@@ -141,6 +150,18 @@ damage rte-cr-inside board_rte.txt "lines[300] = lines[300].replace(b'!PIN!', b'
 damage rte-trailing-empty board_rte.txt "data = data + b'\\n'"
 damage rte-no-final-break board_rte.txt "data = data.rstrip(b'\\r\\n')"
 
+# Damage in an interleaved wiring table, where the rows of a block name nets all over the board.
+base="$work/damage-base-mixed"
+"$gen" "$base" --seed 9 --layers 6 --parts 800 --pins 3200 --vias 1600 --lines 90000 \
+    --interleave >/dev/null
+for at in 777 30000 61234; do
+    damage "mixed-sym-number-$at" board_sym.txt "lines[$at] = lines[$at].replace(b'.', b'x', 1)"
+    damage "mixed-sym-short-$at" board_sym.txt "lines[$at] = b'!'.join(lines[$at].split(b'!')[:18])"
+    damage "mixed-sym-net-$at" board_sym.txt "lines[$at] = lines[$at].replace(b'!ETCH!', b'X!ETCH!')"
+done
+damage mixed-sym-header-no-net board_sym.txt \
+    "lines.insert(20000, lines[0].replace(b'!NET_NAME!', b'!NET_NAMEX!'))"
+
 if ((big)); then
     b="$work/big"
     "$gen" "$b" --seed 11 --layers 20 --parts 30000 --pins 120000 --vias 60000 --lines 1500000 \
@@ -148,6 +169,10 @@ if ((big)); then
     compare_dump "$b/board_rte.txt" --sha256
     compare_dump "$b/board_rte.txt" --bom board.BOM --sha256
     compare_renders "$b/board_rte.txt" --quick
+    "$gen" "$b-mixed" --seed 11 --layers 20 --parts 30000 --pins 120000 --vias 60000 \
+        --lines 1500000 --naming rtetxt --interleave >/dev/null
+    compare_dump "$b-mixed/board_rte.txt" --bom board.BOM --sha256
+    compare_renders "$b-mixed/board_rte.txt" --quick
 fi
 
 echo "identity check: $checks comparisons, $failures differences"
