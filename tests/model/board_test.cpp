@@ -255,4 +255,41 @@ TEST(NameList, FirstEntryOfANameIsTheOneFound) {
     EXPECT_EQ(b.copperLayerOf("MASK"), 0);
 }
 
+TEST(FoldMap, BatchLookUpAnswersAsFindKeyByKey) {
+    // Big enough that slots and entries are asked for ahead, with dead entries and names that
+    // differ only in case.
+    detail::FoldMap map;
+    for (int i = 0; i < 5000; ++i)
+        map.emplace("Net" + std::to_string(i), i);
+    for (int i = 0; i < 5000; i += 7)
+        map.erase("NET" + std::to_string(i));
+    std::mt19937 rng(3);
+    std::vector<std::string> keys;
+    for (int i = 0; i < 3000; ++i) {
+        const int n = static_cast<int>(rng() % 6000); // some beyond the map
+        std::string key = (rng() % 3 == 0 ? "nET" : "Net") + std::to_string(n);
+        for (unsigned run = rng() % 4; run > 0; --run) // runs of one name, as tables list rows
+            keys.push_back(key);
+        keys.push_back(std::move(key));
+        if (rng() % 50 == 0)
+            keys.emplace_back();
+    }
+    for (const std::size_t n : {std::size_t{0}, std::size_t{1}, std::size_t{5}, std::size_t{17},
+                                std::size_t{40}, keys.size()}) {
+        std::vector<Index> batch(n, -2);
+        std::vector<std::size_t> order;
+        map.findBatch(
+            n, [&](std::size_t i) { return std::string_view(keys[i]); },
+            [&](std::size_t i, Index value) {
+                order.push_back(i);
+                batch[i] = value;
+            });
+        std::vector<std::size_t> ascending(n);
+        std::iota(ascending.begin(), ascending.end(), std::size_t{0});
+        EXPECT_EQ(order, ascending) << n;
+        for (std::size_t i = 0; i < n; ++i)
+            ASSERT_EQ(batch[i], map.find(keys[i])) << n << " keys, key " << i << " " << keys[i];
+    }
+}
+
 } // namespace

@@ -115,8 +115,12 @@ void detail::FoldMap::prefetchEntry(std::size_t hash) const noexcept {
     if (mSlots.empty())
         return;
     const std::int32_t slot = mSlots[hash & (mSlots.size() - 1)].entry;
-    if (slot >= 0)
-        prefetchMemory(&mEntries[static_cast<std::size_t>(slot)]);
+    if (slot < 0)
+        return;
+    // An entry may straddle two cache lines: ask for both.
+    const Entry* e = &mEntries[static_cast<std::size_t>(slot)];
+    prefetchMemory(e);
+    prefetchMemory(reinterpret_cast<const char*>(e + 1) - 1);
 }
 
 std::pair<Index, bool> detail::FoldMap::emplace(std::string key, Index value) {

@@ -5,6 +5,7 @@
 
 #include "text.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -51,6 +52,47 @@ public:
     /// look-ups find their memory in cache instead of waiting for it row after row.
     void prefetchSlot(std::size_t hash) const noexcept;
     void prefetchEntry(std::size_t hash) const noexcept;
+    /// Looks up `keyAt(i)` for every i < n, in order, and hands each answer to `found(i, value)`:
+    /// the answers of find(), key by key. Where the map has outgrown the caches a look-up mostly
+    /// waits for memory, its slot and then its entry; here the keys ahead are hashed and their
+    /// slots and entries asked for while the current one is found, so that the waits overlap
+    /// instead of following each other. A key equal byte for byte to the one before it takes
+    /// that one's answer without a look-up (tables list their rows in runs of one name).
+    template <class KeyAt, class Found>
+    void findBatch(std::size_t n, KeyAt&& keyAt, Found&& found) const {
+        // How many keys ahead a slot, then the entry it names, is asked for: far enough for
+        // the memory to come in a few look-ups' time, near enough for the slot to have come by
+        // the time its entry is asked for.
+        constexpr std::size_t kSlotAhead = 16;
+        constexpr std::size_t kEntryAhead = 8;
+        struct Ahead {
+            std::size_t hash = 0;
+            bool same = false; ///< the key is the one before it
+        };
+        std::array<Ahead, 2 * kSlotAhead> ahead;
+        const auto ring = [&ahead](std::size_t j) -> Ahead& { return ahead[j % ahead.size()]; };
+        const auto start = [&](std::size_t j) {
+            Ahead& a = ring(j);
+            a.same = j > 0 && keyAt(j) == keyAt(j - 1);
+            if (!a.same) {
+                a.hash = FoldHash{}(keyAt(j));
+                prefetchSlot(a.hash);
+            }
+        };
+        for (std::size_t j = 0; j < n && j < kSlotAhead; ++j)
+            start(j);
+        Index value = kNone;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (i + kSlotAhead < n)
+                start(i + kSlotAhead);
+            if (i + kEntryAhead < n && !ring(i + kEntryAhead).same)
+                prefetchEntry(ring(i + kEntryAhead).hash);
+            const Ahead& a = ring(i);
+            if (!a.same)
+                value = find(keyAt(i), a.hash);
+            found(i, value);
+        }
+    }
     /// Adds key -> value unless the key is there; returns the value the key maps to and whether
     /// it was added.
     std::pair<Index, bool> emplace(std::string key, Index value);
@@ -151,6 +193,11 @@ public:
     Index find(std::string_view name, std::size_t hash) const { return mMap.find(name, hash); }
     void prefetchSlot(std::size_t hash) const noexcept { mMap.prefetchSlot(hash); }
     void prefetchEntry(std::size_t hash) const noexcept { mMap.prefetchEntry(hash); }
+    /// find() of many names at once; see detail::FoldMap::findBatch.
+    template <class NameAt, class Found>
+    void findBatch(std::size_t n, NameAt&& nameAt, Found&& found) const {
+        mMap.findBatch(n, std::forward<NameAt>(nameAt), std::forward<Found>(found));
+    }
     /// Every net added under `name` (ignoring case) in the order added: the one find() gives,
     /// then those whose name was already there.
     std::vector<Index> findAll(std::string_view name) const;

@@ -153,13 +153,17 @@ struct Row {
     std::int32_t blockLayer = -1; ///< position in the block's layers
     Stage stage = Stage::Started;
     bool widensOutline = false;
-    Index net = kNone;
+    Index net = kNone;      ///< set from netName once the row was read
     std::int32_t part = -1; ///< position in the block's part rows, -1: not a part outline
+    /// The net's name as the row gives it (a view into the block's bytes); empty: no net.
+    std::string_view netName;
 };
 
 /// The records of one block of the table, read apart from the board.
 struct WiringBlock {
     std::vector<Row> rows;
+    /// Positions of the rows that name a net, in row order.
+    std::vector<std::uint32_t> netRows;
     std::vector<BlockLayer> layers;
     std::vector<PartRow> parts;
     long long nonEmptyLines = 0;
@@ -171,6 +175,7 @@ struct WiringBlock {
 
     void clear() {
         rows.clear();
+        netRows.clear();
         layers.clear();
         parts.clear();
         nonEmptyLines = 0;
@@ -180,12 +185,10 @@ struct WiringBlock {
     }
 };
 
-/// Reads the records of one block into rows; needs nothing of the board that the reading changes
-/// (the net index is complete before this table is read).
+/// Reads the records of one block into rows; needs nothing of the board. A row's net is left as
+/// its name, for the caller to find.
 class RowReader {
 public:
-    explicit RowReader(const Board& board) : mBoard(board) {}
-
     /// Reads a record line; false when it makes no element. Throws FormatError, with `row.stage`
     /// telling how far the record got.
     bool read(const Record& rec, WiringBlock& block, Row& row) {
@@ -225,7 +228,7 @@ public:
                 return rec.fieldOr(c);
             });
         } else {
-            row.net = netOf(rec.fieldOr(kNetName));
+            row.netName = rec.fieldOr(kNetName);
         }
         row.stage = Row::Stage::Whole;
         return true;
@@ -296,9 +299,7 @@ public:
                 });
             }
         } else {
-            std::string_view netName;
-            fields.get(kNetName, netName);
-            row.net = netOf(netName);
+            fields.get(kNetName, row.netName);
         }
         row.stage = Row::Stage::Whole;
         return QuickRead::Record;
@@ -337,14 +338,6 @@ private:
         return static_cast<std::int32_t>(block.parts.size() - 1);
     }
 
-    /// The net of an etch row. Etch rows come grouped by net: the previous row's net is tried
-    /// first.
-    Index netOf(std::string_view name) {
-        return name.empty() ? kNone : mPreviousNet.find(name, [this](std::string_view n) {
-            return mBoard.findNet(n);
-        });
-    }
-
     /// The block's position of the layer (class and subclass compared byte for byte; the join
     /// finds layers ignoring case). Rows come in runs of one layer.
     std::int32_t layerOf(WiringBlock& block, std::string_view cls, std::string_view subclass) {
@@ -367,8 +360,6 @@ private:
         return mLastLayer;
     }
 
-    const Board& mBoard;
-    PreviousName mPreviousNet;
     std::int32_t mLastLayer = -1;
     /// The class and subclass of the last line read by position, as one text ("ETCH!TOP"), when
     /// mLastLayer is theirs; empty otherwise.
@@ -398,8 +389,16 @@ public:
         for (long long n = mCounted / 1000 + 1; n * 1000 <= mCounted + block.nonEmptyLines; ++n)
             progress(n * 1000);
         mCounted += block.nonEmptyLines;
-        for (Row& row : block.rows)
-            apply(block, row);
+        // A row's net is asked for a few rows ahead: in a table whose rows change net from one
+        // to the next, each would otherwise wait for its net's list head.
+        constexpr std::size_t kAhead = 8;
+        std::vector<Row>& rows = block.rows;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            if (i + kAhead < rows.size() && rows[i + kAhead].net != kNone)
+                detail::prefetchMemory(
+                    &mBoard.NetList[static_cast<std::size_t>(rows[i + kAhead].net)].Lines);
+            apply(block, rows[i]);
+        }
         if (block.lastHeader) {
             mColumns = *block.lastHeader;
             mColumns.renumberHeader(mFirstLine);
@@ -416,7 +415,7 @@ private:
     /// that does not read stops the table here, after what it had already done.
     void readLineByLine(std::string_view bytes) {
         WiringBlock block;
-        RowReader reader(mBoard);
+        RowReader reader;
         std::vector<std::string_view> fields;
         const int breaks = forEachCrLfLine(bytes, [&](std::string_view line, int n) {
             const int lineNumber = mFirstLine + n - 1;
@@ -440,10 +439,19 @@ private:
                 applyPartly(block, row);
                 throw;
             }
+            row.net = netOf(row.netName);
             apply(block, row);
             return true;
         });
         mFirstLine += breaks;
+    }
+
+    /// The net of a row read line by line. Etch rows mostly come grouped by net: the previous
+    /// row's net is tried first.
+    Index netOf(std::string_view name) {
+        return name.empty() ? kNone : mPreviousNet.find(name, [this](std::string_view n) {
+            return mBoard.findNet(n);
+        });
     }
 
     Index layerOf(BlockLayer& l) {
@@ -540,14 +548,31 @@ private:
     std::string mKey;
     Index mLastPart = kNone;
     std::string mLastRefdes;
+    PreviousName mPreviousNet;
 };
+
+/// Finds the nets of the block's rows, all in one pass over the net index: in a table whose rows
+/// change net from one to the next, the look-ups of the rows ahead are under way while one row's
+/// is found, instead of each row waiting for its own (the net index is complete before this table
+/// is read).
+void findNets(WiringBlock& block, const Board& board) {
+    std::vector<Row>& rows = block.rows;
+    const std::vector<std::uint32_t>& named = block.netRows;
+    board.NetIndex.findBatch(
+        named.size(), [&](std::size_t i) { return rows[named[i]].netName; },
+        [&](std::size_t i, Index net) { rows[named[i]].net = net; });
+}
 
 /// Reads one block into `block`: with `columns` at its start, numbering its lines from 1. Stops
 /// at the first record that does not read.
 void readBlock(std::string_view bytes, const Board& board, const QString& file, ColumnMap columns,
                WiringBlock& block) {
     block.clear();
-    RowReader reader(board);
+    RowReader reader;
+    const auto kept = [&block] {
+        if (!block.rows.back().netName.empty())
+            block.netRows.push_back(static_cast<std::uint32_t>(block.rows.size() - 1));
+    };
     std::vector<std::string_view> fields;
     // Lines of the standard columns are read by position first.
     bool inOrder = columns.inOrder();
@@ -558,8 +583,10 @@ void readBlock(std::string_view bytes, const Board& board, const QString& file, 
             // per line (the copy reads in wide words what was just written field by field).
             Row& row = block.rows.emplace_back();
             const QuickRead read = reader.readQuick(line, block, row);
-            if (read == QuickRead::Record)
+            if (read == QuickRead::Record) {
+                kept();
                 return true;
+            }
             block.rows.pop_back();
             if (read == QuickRead::None)
                 return true;
@@ -579,14 +606,18 @@ void readBlock(std::string_view bytes, const Board& board, const QString& file, 
             return true;
         Row row;
         try {
-            if (reader.read(Record(file, n, fields, columns), block, row))
+            if (reader.read(Record(file, n, fields, columns), block, row)) {
                 block.rows.push_back(row);
+                kept();
+            }
         } catch (const FormatError&) {
             block.failed = true;
             return false;
         }
         return true;
     });
+    if (!block.failed)
+        findNets(block, board);
 }
 
 } // namespace
