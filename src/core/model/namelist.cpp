@@ -88,7 +88,8 @@ std::size_t detail::FoldMap::probe(std::string_view key, std::size_t hash) const
         // not wait for their entries.
         if (slot.tag == tag) {
             const Entry& e = mEntries[static_cast<std::size_t>(slot.entry)];
-            if (e.alive && e.hash == hash && sameText(e.key, key))
+            // Nearly always the very bytes: those are compared before the letter case is.
+            if (e.alive && e.hash == hash && (e.key == key || sameText(e.key, key)))
                 return i;
         }
         i = (i + 1) & mask;

@@ -13,6 +13,7 @@
 #include <QScopeGuard>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <optional>
 #include <random>
@@ -338,8 +339,21 @@ private:
         return static_cast<std::int32_t>(block.parts.size() - 1);
     }
 
+    /// Where layerOf looks first for a layer that is not the previous row's: a few bits of the
+    /// class's and the subclass's lengths and of the subclass's last two bytes, which tell the
+    /// layers of a block apart nearly always ("TOP", "IN2", "IN12", "BOTTOM").
+    static std::size_t guessSlot(std::string_view cls, std::string_view subclass) {
+        std::size_t h = subclass.size() * 8 + cls.size();
+        if (!subclass.empty())
+            h = h * 33 + static_cast<unsigned char>(subclass.back());
+        if (subclass.size() > 1)
+            h = h * 33 + static_cast<unsigned char>(subclass[subclass.size() - 2]);
+        return h % kGuesses;
+    }
+
     /// The block's position of the layer (class and subclass compared byte for byte; the join
-    /// finds layers ignoring case). Rows come in runs of one layer.
+    /// finds layers ignoring case). Rows mostly come in runs of one layer; where they do not (a
+    /// table sorted by net, say), the guess finds the layer without a walk over the block's.
     std::int32_t layerOf(WiringBlock& block, std::string_view cls, std::string_view subclass) {
         mLastClasses = {};
         // A block holds a few dozen layers, most of one class ("ETCH"), their subclasses of a
@@ -351,15 +365,27 @@ private:
         };
         if (mLastLayer >= 0 && same(block.layers[static_cast<std::size_t>(mLastLayer)]))
             return mLastLayer;
+        std::int32_t& guess = mGuesses[guessSlot(cls, subclass)];
+        if (guess >= 0 && same(block.layers[static_cast<std::size_t>(guess)])) {
+            mLastLayer = guess;
+            return mLastLayer;
+        }
         std::size_t i = 0;
         while (i < block.layers.size() && !same(block.layers[i]))
             ++i;
         if (i == block.layers.size())
             block.layers.push_back(BlockLayer{cls, subclass});
         mLastLayer = static_cast<std::int32_t>(i);
+        guess = mLastLayer;
         return mLastLayer;
     }
 
+    static constexpr std::size_t kGuesses = 128;
+    std::array<std::int32_t, kGuesses> mGuesses = [] {
+        std::array<std::int32_t, kGuesses> empty;
+        empty.fill(-1);
+        return empty;
+    }();
     std::int32_t mLastLayer = -1;
     /// The class and subclass of the last line read by position, as one text ("ETCH!TOP"), when
     /// mLastLayer is theirs; empty otherwise.
