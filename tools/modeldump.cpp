@@ -20,7 +20,7 @@ std::vector<std::string> sortedLines(const Board& b, Index head) {
            << e.X2 << " " << e.Y2 << " w " << e.Width << " layer "
            << (e.LayerIndex >= 0 && e.LayerIndex < b.LayerList.size()
                    ? b.LayerList.name(e.LayerIndex)
-                   : "#" + std::to_string(e.LayerIndex))
+                   : std::to_string(e.LayerIndex))
            << " arc " << e.CenterX << " " << e.CenterY << " " << e.Radius)
             .end();
         rows.push_back(std::move(row));
