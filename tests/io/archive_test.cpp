@@ -393,17 +393,18 @@ TEST(Archive, DamagedDirectoryIsReported) {
 /// ZIP library, is named in the reason instead of ending the program.
 TEST(ZipLibrary, ALibraryThatCannotServeIsNamedWithTheReason) {
     QString problem;
-    EXPECT_FALSE(loadZipLibrary(QStringLiteral("libparvix-no-such-zip.so.9"), problem));
-    EXPECT_TRUE(problem.contains("libparvix-no-such-zip.so.9")) << problem.toStdString();
+    EXPECT_FALSE(loadZipLibrary(QStringLiteral("parvix-no-such-zip"), 9, problem));
+    EXPECT_TRUE(problem.contains("parvix-no-such-zip")) << problem.toStdString();
     EXPECT_TRUE(problem.contains("cannot be loaded")) << problem.toStdString();
 
     problem.clear();
-    EXPECT_FALSE(loadZipLibrary(QStringLiteral(PARVIX_NOT_ZIP_LIBRARY), problem));
+    EXPECT_FALSE(loadZipLibrary(QStringLiteral(PARVIX_NOT_ZIP_LIBRARY), -1, problem));
+    EXPECT_TRUE(problem.contains(PARVIX_NOT_ZIP_LIBRARY)) << problem.toStdString();
     EXPECT_TRUE(problem.contains("has no function zip_open")) << problem.toStdString();
 
     problem.clear();
-    const std::optional<ZipLibrary> zip =
-        loadZipLibrary(QStringLiteral(PARVIX_ZIP_LIBRARY), problem);
+    const std::optional<ZipLibrary> zip = loadZipLibrary(QStringLiteral(PARVIX_ZIP_LIBRARY_NAME),
+                                                         PARVIX_ZIP_LIBRARY_VERSION, problem);
     ASSERT_TRUE(zip) << problem.toStdString();
     EXPECT_TRUE(problem.isEmpty());
     ASSERT_TRUE(zipLibrary());

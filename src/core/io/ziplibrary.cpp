@@ -16,11 +16,11 @@ void resolve(QLibrary& library, const char* name, Function& function, QString& m
 
 } // namespace
 
-std::optional<ZipLibrary> loadZipLibrary(const QString& fileName, QString& problem) {
-    QLibrary library(fileName);
+std::optional<ZipLibrary> loadZipLibrary(const QString& name, int version, QString& problem) {
+    QLibrary library(name, version);
     if (!library.load()) {
-        problem = QStringLiteral("the ZIP library %1 cannot be loaded (%2)")
-                      .arg(fileName, library.errorString());
+        problem =
+            QStringLiteral("the ZIP library cannot be loaded (%1)").arg(library.errorString());
         return std::nullopt;
     }
     // Never unloaded: the functions are kept for the rest of the process.
@@ -51,7 +51,8 @@ std::optional<ZipLibrary> loadZipLibrary(const QString& fileName, QString& probl
     resolve(library, "zip_source_free", z.source_free, missing);
     resolve(library, "zip_source_seek_compute_offset", z.source_seek_compute_offset, missing);
     if (!missing.isEmpty()) {
-        problem = QStringLiteral("the ZIP library %1 has no function %2").arg(fileName, missing);
+        problem = QStringLiteral("the ZIP library %1 has no function %2")
+                      .arg(library.fileName(), missing);
         return std::nullopt;
     }
     return z;
@@ -64,7 +65,8 @@ const ZipLibrary* zipLibrary(QString* problem) {
     };
     static const Loaded loaded = [] {
         Loaded l;
-        l.library = loadZipLibrary(QStringLiteral(PARVIX_ZIP_LIBRARY), l.problem);
+        l.library = loadZipLibrary(QStringLiteral(PARVIX_ZIP_LIBRARY_NAME),
+                                   PARVIX_ZIP_LIBRARY_VERSION, l.problem);
         return l;
     }();
     if (!loaded.library && problem)

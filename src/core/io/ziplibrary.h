@@ -45,9 +45,10 @@ struct ZipLibrary {
 /// the reason, naming the library, in `problem` (when given).
 const ZipLibrary* zipLibrary(QString* problem = nullptr);
 
-/// Loads the library `fileName` (a name the system's loader finds, or a path) and resolves every
-/// function. Nothing, with the reason in `problem`, when the library cannot be loaded or lacks
-/// one of them. The library stays loaded.
-std::optional<ZipLibrary> loadZipLibrary(const QString& fileName, QString& problem);
+/// Loads the library `name` as QLibrary takes a name and a major version (-1: none; "zip" and 4 is
+/// libzip.so.4 on Linux; a path is taken as it is) and resolves every function. Nothing, with the
+/// reason in `problem`, when the library cannot be loaded or lacks one of them. The library stays
+/// loaded.
+std::optional<ZipLibrary> loadZipLibrary(const QString& name, int version, QString& problem);
 
 } // namespace parvix
