@@ -37,10 +37,9 @@ const RenderModule& load() {
     for (const QString& path : candidates) {
         if (!QFileInfo::exists(path))
             continue;
-        // Every symbol is bound at once: a module that does not fit this program fails here,
-        // with a message, not half-way through a drawing.
+        // Bound lazily, as a program's own libraries are: binding all of Qt Gui's at once would
+        // cost every render; the build key below keeps out a module that does not fit.
         QLibrary library(path);
-        library.setLoadHints(QLibrary::ResolveAllSymbolsHint);
         if (!library.load())
             throw Error(QStringLiteral("Cannot load the render module %1: %2")
                             .arg(path, library.errorString()));
