@@ -316,6 +316,11 @@ void printError(const Error& e) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // The usage is plain text: it is answered before Qt sets anything up.
+    if (argc < 2 || argv[1] == std::string_view("--help") || argv[1] == std::string_view("-h")) {
+        printUsage(argc < 2 ? stderr : stdout);
+        return argc < 2 ? 2 : 0;
+    }
     // Drawing text needs a GUI application, which only the render module brings; without a
     // screen it draws offscreen.
     const bool render = argc > 1 && std::string_view(argv[1]) == "render";
@@ -334,10 +339,6 @@ int main(int argc, char** argv) {
     }
     QStringList args = QCoreApplication::arguments().mid(1);
     try {
-        if (args.isEmpty() || args[0] == "--help" || args[0] == "-h") {
-            printUsage(args.isEmpty() ? stderr : stdout);
-            return args.isEmpty() ? 2 : 0;
-        }
         const QString command = args.takeFirst();
         if (command == "info")
             return runInfo(args);
