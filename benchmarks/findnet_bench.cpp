@@ -12,6 +12,7 @@
 #include "core/query/find.h"
 #include "core/query/nethighlight.h"
 #include "core/render/boardpainter.h"
+#include "core/render/findnetdraw.h"
 #include "core/render/viewgeometry.h"
 
 #include <QImage>

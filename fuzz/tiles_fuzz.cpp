@@ -9,6 +9,7 @@
 #include "core/query/nethighlight.h"
 #include "core/render/boardpainter.h"
 #include "core/render/cullindex.h"
+#include "core/render/findnetdraw.h"
 #include "core/render/layerimage.h"
 #include "core/render/tiles.h"
 

@@ -26,11 +26,11 @@
 #include "core/query/find.h"
 #include "loadcommand.h"
 #include "pointercommand.h"
-#include "rendercommand.h"
+#include "renderargs.h"
+#include "rendermodule.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -269,7 +269,7 @@ int runRender(QStringList args) {
     cli::CliInteraction ui;
     Board board;
     cli::loadLayout(board, flags, ui);
-    cli::writeRender(board, opt);
+    cli::renderModule().writeRender(board, opt);
     return 0;
 }
 
@@ -304,22 +304,41 @@ int runPick(QStringList args) {
     endWithAnswer();
 }
 
+/// Prints an error of ours as every command does.
+void printError(const Error& e) {
+    std::fprintf(stderr, "error: %s\n",
+                 QString(e.message())
+                     .replace(QLatin1Char('\r'), QLatin1Char(' '))
+                     .toLocal8Bit()
+                     .constData());
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    // Drawing text needs a GUI application; without a screen it draws offscreen.
+    // The usage is plain text: it is answered before Qt sets anything up.
+    if (argc < 2 || argv[1] == std::string_view("--help") || argv[1] == std::string_view("-h")) {
+        printUsage(argc < 2 ? stderr : stdout);
+        return argc < 2 ? 2 : 0;
+    }
+    // Drawing text needs a GUI application, which only the render module brings; without a
+    // screen it draws offscreen.
     const bool render = argc > 1 && std::string_view(argv[1]) == "render";
-    if (render && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    const std::unique_ptr<QCoreApplication> app =
-        render ? std::make_unique<QGuiApplication>(argc, argv)
-               : std::make_unique<QCoreApplication>(argc, argv);
+    std::unique_ptr<QCoreApplication> app;
+    if (render) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        try {
+            app = cli::renderModule().makeApplication(argc, argv);
+        } catch (const Error& e) {
+            printError(e);
+            return 1;
+        }
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
     QStringList args = QCoreApplication::arguments().mid(1);
     try {
-        if (args.isEmpty() || args[0] == "--help" || args[0] == "-h") {
-            printUsage(args.isEmpty() ? stderr : stdout);
-            return args.isEmpty() ? 2 : 0;
-        }
         const QString command = args.takeFirst();
         if (command == "info")
             return runInfo(args);
@@ -337,11 +356,7 @@ int main(int argc, char** argv) {
         printUsage(stderr);
         return 2;
     } catch (const Error& e) {
-        std::fprintf(stderr, "error: %s\n",
-                     QString(e.message())
-                         .replace(QLatin1Char('\r'), QLatin1Char(' '))
-                         .toLocal8Bit()
-                         .constData());
+        printError(e);
         return 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "error: %s\n", e.what());

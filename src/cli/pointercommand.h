@@ -12,7 +12,7 @@
 /// "results", one object per point in order.
 
 #include "core/model/board.h"
-#include "rendercommand.h"
+#include "renderargs.h"
 
 #include <QJsonObject>
 #include <QPoint>

@@ -9,6 +9,7 @@
 
 #include "core/query/find.h"
 #include "core/query/nethighlight.h"
+#include "core/render/findnetdraw.h"
 
 #include <QObject>
 #include <QString>

@@ -9,11 +9,13 @@
 #include "core/render/viewgeometry.h"
 #include "support/testsupport.h"
 
+#include <QDir>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -33,6 +35,18 @@ struct CliRun {
 CliRun cli(const QStringList& args) {
     QProcess p;
     p.start(QStringLiteral(PARVIX_CLI), args);
+    p.waitForFinished(120000);
+    return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
+}
+
+/// A run of `program` (a copy of the tool, say) with `environment` added to the test's own.
+CliRun run(const QString& program, const QStringList& args,
+           const QProcessEnvironment& environment = {}) {
+    QProcess p;
+    QProcessEnvironment all = QProcessEnvironment::systemEnvironment();
+    all.insert(environment);
+    p.setProcessEnvironment(all);
+    p.start(program, args);
     p.waitForFinished(120000);
     return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
 }
@@ -465,5 +479,80 @@ TEST_F(Cli, HoverAndPickRefuseWhatMakesNoSense) {
         EXPECT_TRUE(r.out.isEmpty());
     }
 }
+
+TEST_F(Cli, HelpGoesToStandardOutputAndNoCommandIsAUsageError) {
+    const CliRun help = cli({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.out.startsWith("usage: parvix-cli info PATH")) << help.out.toStdString();
+    EXPECT_TRUE(help.out.contains("parvix-cli render PATH [--layer N]")); // each command's lines
+    EXPECT_TRUE(help.out.contains("parvix-cli pick PATH"));
+    EXPECT_TRUE(help.err.isEmpty()) << help.err.toStdString();
+    EXPECT_EQ(cli({"-h"}).out, help.out);
+
+    const CliRun none = cli({});
+    EXPECT_EQ(none.exitCode, 2);
+    EXPECT_TRUE(none.out.isEmpty());
+    EXPECT_EQ(none.err, help.out);
+
+    const CliRun unknown = cli({"draw"});
+    EXPECT_EQ(unknown.exitCode, 2);
+    EXPECT_EQ(unknown.err, "error: unknown command draw\n" + help.out);
+}
+
+#ifdef PARVIX_CLI_RENDER_MODULE
+// What draws is a module of its own, loaded by `render` only: a tool without it answers every
+// other command, and says what `render` misses.
+TEST_F(Cli, EveryCommandButRenderRunsWithoutTheRenderModule) {
+    const QString alone = dir.filePath("alone/parvix-cli");
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("alone")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(PARVIX_CLI), alone));
+    const QString path = folder(gen::Options{});
+    for (const QStringList& args :
+         {QStringList{"info", path, "--list-nets"}, QStringList{"pick", path, "--at", "500,350"}}) {
+        const CliRun withModule = cli(args);
+        const CliRun without = run(alone, args);
+        EXPECT_EQ(without.exitCode, 0) << without.err.toStdString();
+        EXPECT_EQ(without.out, withModule.out) << args.first().toStdString();
+    }
+    const CliRun render = run(alone, {"render", path, "-o", dir.filePath("x.png")});
+    EXPECT_EQ(render.exitCode, 1);
+    EXPECT_TRUE(render.err.startsWith("error: The render command needs the module " +
+                                      QByteArray(PARVIX_CLI_RENDER_MODULE)))
+        << render.err.toStdString();
+    EXPECT_TRUE(render.err.contains(dir.filePath("alone").toUtf8())); // where it looked
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("x.png")));
+}
+#endif
+
+#ifdef __GLIBC__
+// Each command loads what it uses and no more: the graphics libraries only for `render`, the ZIP
+// library only for an archive (the dynamic loader lists every library it loads).
+TEST_F(Cli, EachCommandLoadsOnlyTheLibrariesItUses) {
+    const QString loose = folder(gen::Options{});
+    const QString zipped = archive(gen::Options{});
+    const struct {
+        QStringList args;
+        bool graphics;
+        bool zip;
+    } cases[] = {
+        {{"--help"}, false, false},
+        {{"info", loose}, false, false},
+        {{"bom", loose}, false, false},
+        {{"hover", loose, "--at", "10,10"}, false, false},
+        {{"info", zipped}, false, true},
+        {{"render", loose, "-o", dir.filePath("x.png")}, true, false},
+        {{"render", zipped, "-o", dir.filePath("x.svg")}, true, true},
+    };
+    QProcessEnvironment listFiles;
+    listFiles.insert("LD_DEBUG", "files");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const CliRun r = run(QStringLiteral(PARVIX_CLI), c.args, listFiles);
+        EXPECT_TRUE(r.exitCode == 0 || c.args.first() == "hover") << r.err.toStdString();
+        EXPECT_EQ(r.err.contains("file=libQt6Gui.so"), c.graphics);
+        EXPECT_EQ(r.err.contains("libzip.so"), c.zip);
+    }
+}
+#endif
 
 } // namespace

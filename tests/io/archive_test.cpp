@@ -1,6 +1,7 @@
 #include "archivefixtures.h"
 #include "core/errors.h"
 #include "core/io/archive.h"
+#include "core/io/ziplibrary.h"
 
 #include <gtest/gtest.h>
 #include <zip.h>
@@ -386,6 +387,28 @@ TEST(Archive, DamagedDirectoryIsReported) {
                 a.extract(i);
         },
         {path});
+}
+
+/// The ZIP library is loaded with the first archive; a library that is missing, or that is no
+/// ZIP library, is named in the reason instead of ending the program.
+TEST(ZipLibrary, ALibraryThatCannotServeIsNamedWithTheReason) {
+    QString problem;
+    EXPECT_FALSE(loadZipLibrary(QStringLiteral("parvix-no-such-zip"), 9, problem));
+    EXPECT_TRUE(problem.contains("parvix-no-such-zip")) << problem.toStdString();
+    EXPECT_TRUE(problem.contains("cannot be loaded")) << problem.toStdString();
+
+    problem.clear();
+    EXPECT_FALSE(loadZipLibrary(QStringLiteral(PARVIX_NOT_ZIP_LIBRARY), -1, problem));
+    EXPECT_TRUE(problem.contains(PARVIX_NOT_ZIP_LIBRARY)) << problem.toStdString();
+    EXPECT_TRUE(problem.contains("has no function zip_open")) << problem.toStdString();
+
+    problem.clear();
+    const std::optional<ZipLibrary> zip = loadZipLibrary(QStringLiteral(PARVIX_ZIP_LIBRARY_NAME),
+                                                         PARVIX_ZIP_LIBRARY_VERSION, problem);
+    ASSERT_TRUE(zip) << problem.toStdString();
+    EXPECT_TRUE(problem.isEmpty());
+    ASSERT_TRUE(zipLibrary());
+    EXPECT_EQ(zipLibrary()->open, zip->open); // the same library, loaded once
 }
 
 } // namespace

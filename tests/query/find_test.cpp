@@ -3,6 +3,7 @@
 
 #include "core/load/loadsequence.h"
 #include "core/query/find.h"
+#include "core/render/findnetdraw.h"
 
 #include <QPainter>
 

@@ -2,6 +2,7 @@
 
 #include "core/model/text.h"
 #include "core/query/nethighlight.h"
+#include "core/render/findnetdraw.h"
 
 #include <QPainter>
 

@@ -7,6 +7,7 @@
 #include "core/query/find.h"
 #include "core/query/nethighlight.h"
 #include "core/render/cullindex.h"
+#include "core/render/findnetdraw.h"
 #include "core/render/tiles.h"
 
 #include <QPainter>

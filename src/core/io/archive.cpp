@@ -3,6 +3,7 @@
 #include "../errors.h"
 #include "../interaction.h"
 #include "inputnames.h"
+#include "ziplibrary.h"
 
 #include <QFile>
 
@@ -10,14 +11,18 @@
 #include <cerrno>
 #include <limits>
 
-#include <zip.h>
-
 namespace parvix {
 
 namespace {
 
+/// The ZIP library's functions. The first Archive loads the library; nothing here is called
+/// before one has.
+const ZipLibrary& zipLib() {
+    return *zipLibrary();
+}
+
 QString describe(zip_error_t* error) {
-    return QString::fromLocal8Bit(zip_error_strerror(error));
+    return QString::fromLocal8Bit(zipLib().error_strerror(error));
 }
 
 /// A libzip error record of our own, finished however its scope is left.
@@ -25,13 +30,14 @@ class ZipError {
 public:
     /// The error of a libzip code, as libzip fills it in (with errno where the code is a
     /// system error).
-    explicit ZipError(int zipCode) { zip_error_init_with_code(&mError, zipCode); }
+    explicit ZipError(int zipCode) { zipLib().error_init_with_code(&mError, zipCode); }
     /// A copy of another error's codes.
     explicit ZipError(const zip_error_t* other) {
-        zip_error_init(&mError);
-        zip_error_set(&mError, zip_error_code_zip(other), zip_error_code_system(other));
+        zipLib().error_init(&mError);
+        zipLib().error_set(&mError, zipLib().error_code_zip(other),
+                           zipLib().error_code_system(other));
     }
-    ~ZipError() { zip_error_fini(&mError); }
+    ~ZipError() { zipLib().error_fini(&mError); }
     ZipError(const ZipError&) = delete;
     ZipError& operator=(const ZipError&) = delete;
     zip_error_t* get() { return &mError; }
@@ -140,9 +146,9 @@ class FlagClearingFile {
 public:
     FlagClearingFile(const QString& path, std::vector<qint64> flagHighBytes)
         : mFile(path), mClear(std::move(flagHighBytes)) {
-        zip_error_init(&mError);
+        zipLib().error_init(&mError);
     }
-    ~FlagClearingFile() { zip_error_fini(&mError); }
+    ~FlagClearingFile() { zipLib().error_fini(&mError); }
     FlagClearingFile(const FlagClearingFile&) = delete;
     FlagClearingFile& operator=(const FlagClearingFile&) = delete;
 
@@ -159,7 +165,7 @@ public:
 
 private:
     zip_int64_t fail(int code) {
-        zip_error_set(&mError, code, errno);
+        zipLib().error_set(&mError, code, errno);
         return -1;
     }
 
@@ -186,18 +192,20 @@ private:
             mFile.close();
             return 0;
         case ZIP_SOURCE_STAT: {
-            auto* st = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, length, &mError);
-            if (!st)
+            if (length < sizeof(zip_stat_t)) {
+                zipLib().error_set(&mError, ZIP_ER_INVAL, 0);
                 return -1;
-            zip_stat_init(st);
+            }
+            auto* st = static_cast<zip_stat_t*>(data);
+            zipLib().stat_init(st);
             st->size = static_cast<zip_uint64_t>(mFile.size());
             st->valid |= ZIP_STAT_SIZE;
             return sizeof(*st);
         }
         case ZIP_SOURCE_ERROR:
-            return zip_error_to_data(&mError, data, length);
+            return zipLib().error_to_data(&mError, data, length);
         case ZIP_SOURCE_SEEK: {
-            const zip_int64_t to = zip_source_seek_compute_offset(
+            const zip_int64_t to = zipLib().source_seek_compute_offset(
                 static_cast<zip_uint64_t>(mFile.pos()), static_cast<zip_uint64_t>(mFile.size()),
                 data, length, &mError);
             if (to < 0)
@@ -209,7 +217,7 @@ private:
         case ZIP_SOURCE_SUPPORTS:
             return ZIP_SOURCE_SUPPORTS_SEEKABLE;
         default:
-            zip_error_set(&mError, ZIP_ER_OPNOTSUPP, 0);
+            zipLib().error_set(&mError, ZIP_ER_OPNOTSUPP, 0);
             return -1;
         }
     }
@@ -225,13 +233,13 @@ zip* openClearingFlags(const QString& path, std::vector<qint64> flagHighBytes) {
     auto file = std::make_unique<FlagClearingFile>(path, std::move(flagHighBytes));
     ZipError error(ZIP_ER_OK);
     zip_source_t* source =
-        zip_source_function_create(&FlagClearingFile::callback, file.get(), error.get());
+        zipLib().source_function_create(&FlagClearingFile::callback, file.get(), error.get());
     if (!source)
         return nullptr;
     file.release(); // freed with the source
-    zip* z = zip_open_from_source(source, ZIP_RDONLY, error.get());
+    zip* z = zipLib().open_from_source(source, ZIP_RDONLY, error.get());
     if (!z)
-        zip_source_free(source);
+        zipLib().source_free(source);
     return z;
 }
 
@@ -241,13 +249,13 @@ public:
     explicit MemberFile(zip_file_t* f) : mFile(f) {}
     ~MemberFile() {
         if (mFile)
-            zip_fclose(mFile);
+            zipLib().fclose(mFile);
     }
     MemberFile(const MemberFile&) = delete;
     MemberFile& operator=(const MemberFile&) = delete;
     zip_file_t* get() const { return mFile; }
     int close() {
-        const int code = zip_fclose(mFile);
+        const int code = zipLib().fclose(mFile);
         mFile = nullptr;
         return code;
     }
@@ -259,13 +267,16 @@ private:
 } // namespace
 
 void Archive::Closer::operator()(zip* z) const noexcept {
-    zip_discard(z);
+    zipLib().discard(z);
 }
 
 Archive::Archive(const QString& path, const ArchiveSettings& settings)
     : mPath(path), mPassword(settings.password), mMaxMemberBytes(settings.maxMemberBytes) {
+    if (QString problem; !zipLibrary(&problem))
+        throw ArchiveError(QStringLiteral("Cannot open archive \"%1\": %2").arg(path, problem),
+                           path);
     int code = ZIP_ER_OK;
-    mZip.reset(zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code));
+    mZip.reset(zipLib().open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code));
     // The ZIP library refuses the whole archive for one name flagged as UTF-8 that it does not
     // take for UTF-8 text (a control character, a broken sequence), where other tools list it.
     // Such an archive is read with the flags cleared, and the flagged names decoded here.
@@ -287,7 +298,7 @@ Archive::Archive(const QString& path, const ArchiveSettings& settings)
         throw ArchiveError(QStringLiteral("Cannot open archive \"%1\": %2").arg(path, why), path);
     }
 
-    const zip_int64_t count = zip_get_num_entries(mZip.get(), 0);
+    const zip_int64_t count = zipLib().get_num_entries(mZip.get(), 0);
     if (count < 0)
         throw ArchiveError(
             QStringLiteral("Cannot open archive \"%1\": archive is damaged").arg(path), path);
@@ -295,11 +306,11 @@ Archive::Archive(const QString& path, const ArchiveSettings& settings)
     for (zip_int64_t i = 0; i < count; ++i) {
         const auto at = static_cast<std::size_t>(i);
         const bool utf8 = at < utf8Names.size() && utf8Names[at];
-        const char* name = zip_get_name(mZip.get(), static_cast<zip_uint64_t>(i),
-                                        utf8 ? ZIP_FL_ENC_RAW : ZIP_FL_ENC_GUESS);
+        const char* name = zipLib().get_name(mZip.get(), static_cast<zip_uint64_t>(i),
+                                             utf8 ? ZIP_FL_ENC_RAW : ZIP_FL_ENC_GUESS);
         mNames.push_back(name ? QString::fromUtf8(name) : QString());
     }
-    zip_error_clear(mZip.get());
+    zipLib().error_clear(mZip.get());
 }
 
 Archive::~Archive() = default;
@@ -355,10 +366,10 @@ QByteArray Archive::readOnce(std::int64_t index, std::int64_t upTo) {
     const QString member = displayName(mNames[static_cast<std::size_t>(index)]);
 
     zip_stat_t st;
-    zip_stat_init(&st);
-    if (zip_stat_index(z, at, 0, &st) != 0) {
-        const QString why = describe(zip_get_error(z));
-        zip_error_clear(z);
+    zipLib().stat_init(&st);
+    if (zipLib().stat_index(z, at, 0, &st) != 0) {
+        const QString why = describe(zipLib().get_error(z));
+        zipLib().error_clear(z);
         fail(index, QStringLiteral("archive is damaged (%1)").arg(why));
     }
     const bool encrypted =
@@ -374,7 +385,7 @@ QByteArray Archive::readOnce(std::int64_t index, std::int64_t upTo) {
     // read then fails in the decompressor or in the final CRC check. For an encrypted member
     // these failures most likely mean the password.
     auto readFailure = [&](zip_error_t* error) {
-        const int code = zip_error_code_zip(error);
+        const int code = zipLib().error_code_zip(error);
         const QString why = describe(error);
         if (encrypted &&
             (code == ZIP_ER_ZLIB || code == ZIP_ER_CRC || code == ZIP_ER_COMPRESSED_DATA))
@@ -398,11 +409,11 @@ QByteArray Archive::readOnce(std::int64_t index, std::int64_t upTo) {
         fail(index, QStringLiteral("archive is damaged (%1)").arg(why));
     };
 
-    MemberFile file(
-        zip_fopen_index_encrypted(z, at, 0, mPassword.isEmpty() ? nullptr : mPassword.constData()));
+    MemberFile file(zipLib().fopen_index_encrypted(
+        z, at, 0, mPassword.isEmpty() ? nullptr : mPassword.constData()));
     if (!file.get()) {
-        ZipError error(zip_get_error(z));
-        zip_error_clear(z);
+        ZipError error(zipLib().get_error(z));
+        zipLib().error_clear(z);
         readFailure(error.get());
     }
 
@@ -425,9 +436,9 @@ QByteArray Archive::readOnce(std::int64_t index, std::int64_t upTo) {
             if (!whole)
                 break;
             char extra = 0;
-            const zip_int64_t n = zip_fread(file.get(), &extra, 1);
+            const zip_int64_t n = zipLib().fread(file.get(), &extra, 1);
             if (n < 0)
-                readFailure(zip_file_get_error(file.get()));
+                readFailure(zipLib().file_get_error(file.get()));
             if (n == 0)
                 break;
             if (sizeKnown)
@@ -437,10 +448,10 @@ QByteArray Archive::readOnce(std::int64_t index, std::int64_t upTo) {
                                        "extraction may take")
                             .arg(mMaxMemberBytes));
         }
-        const zip_int64_t n = zip_fread(file.get(), data.data() + filled,
-                                        static_cast<zip_uint64_t>(data.size() - filled));
+        const zip_int64_t n = zipLib().fread(file.get(), data.data() + filled,
+                                             static_cast<zip_uint64_t>(data.size() - filled));
         if (n < 0)
-            readFailure(zip_file_get_error(file.get()));
+            readFailure(zipLib().file_get_error(file.get()));
         if (n == 0)
             break;
         filled += n;

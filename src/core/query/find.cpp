@@ -75,31 +75,4 @@ FindResult findByName(const Board& board, std::string_view text, const PinNameIn
     return r;
 }
 
-void drawFindResult(BoardPainter& painter, const FindResult& found, Index selectedPinBefore,
-                    Index foundPartBefore) {
-    const Board& board = painter.board();
-    const std::int32_t layer = painter.pcb().Layer;
-    if (!found.PinSearch) {
-        for (const Index part : found.Parts) {
-            if (foundPartBefore >= 0)
-                painter.DrawComponent(foundPartBefore, kStyleFound);
-            painter.DrawComponent(part, kStyleEmphasised);
-        }
-        return;
-    }
-    const auto pinAt = [&](Index i) -> const TPinPoint* {
-        return i >= 0 && static_cast<std::size_t>(i) < board.PinStore.size()
-                   ? &board.PinStore[static_cast<std::size_t>(i)]
-                   : nullptr;
-    };
-    Index selected = selectedPinBefore;
-    for (const Index i : found.Pins) {
-        if (const TPinPoint* before = pinAt(selected); before && before->FirstLayer == layer)
-            painter.DrawPinMark(*before, kStyleFound);
-        if (const TPinPoint* pin = pinAt(i); pin && pin->FirstLayer == layer)
-            painter.DrawPinMark(*pin, kStyleEmphasised);
-        selected = i;
-    }
-}
-
 } // namespace parvix

@@ -1,12 +1,12 @@
 #pragma once
 
-/// @brief "Find Pin/Part": which pins and which part a name finds, and what the find draws on a
-/// view. A text with a "-" names pins (the whole pin name), one without names a part (the pins
-/// whose designator, the pin name before its first "-", is the text); both ignore letter case and
-/// visit the pins in walk order (nets in NetList order, each net's pins in list order).
+/// @brief "Find Pin/Part": which pins and which part a name finds (what the find draws on a view:
+/// render/findnetdraw.h). A text with a "-" names pins (the whole pin name), one without names a
+/// part (the pins whose designator, the pin name before its first "-", is the text); both ignore
+/// letter case and visit the pins in walk order (nets in NetList order, each net's pins in list
+/// order).
 
 #include "core/model/board.h"
-#include "core/render/boardpainter.h"
 
 #include <span>
 #include <string_view>
@@ -47,12 +47,5 @@ struct FindResult {
 /// designator are visited; without one every pin is walked. Both give the same result.
 FindResult findByName(const Board& board, std::string_view text,
                       const PinNameIndex* index = nullptr);
-
-/// What the find draws on one view, given SelectedPin and FoundPart as they were before it: a
-/// pin search greys the pin selected before and marks each match in style 2 where the view shows
-/// its first layer, each match greying the one before; a part search greys the part found before
-/// and draws each matching part in style 2, on the view of its side only.
-void drawFindResult(BoardPainter& painter, const FindResult& found, Index selectedPinBefore,
-                    Index foundPartBefore);
 
 } // namespace parvix

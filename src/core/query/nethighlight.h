@@ -1,11 +1,11 @@
 #pragma once
 
-/// @brief "Draw Net": the nets a name stands for and the highlight of those nets on a view — the
+/// @brief "Draw Net": the nets a name stands for and what their highlight on a view takes — the
 /// etch of the view's copper layer, optionally the etch on every ticked graphic layer
-/// (look-through), the nets' pins, their pads on the outer layers and their vias.
+/// (look-through), the nets' pins, their pads on the outer layers and their vias (drawn by
+/// render/findnetdraw.h).
 
 #include "core/model/board.h"
-#include "core/render/boardpainter.h"
 
 #include <string>
 #include <string_view>
@@ -29,9 +29,5 @@ struct NetHighlight {
     /// is drawn emphasised (style 2) instead of highlighted (style 4).
     std::string SavedPin;
 };
-
-/// The highlight of NetHighlight's nets as "Draw Net" draws it on the painter's view (without
-/// any redraw). Returns true when a pin named SavedPin was drawn.
-bool drawNetHighlight(BoardPainter& painter, const NetHighlight& highlight);
 
 } // namespace parvix

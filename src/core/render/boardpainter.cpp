@@ -593,16 +593,14 @@ const TLayerInfo* BoardPainter::layerOf(const TLinePoint& e) const noexcept {
 }
 
 const TLayerInfo* BoardPainter::layerAt(Index position) const noexcept {
-    const std::vector<TLayerInfo>& layers =
-        mOptions.Layers ? *mOptions.Layers : mBoard.LayerList.values();
+    const std::vector<TLayerInfo>& layers = layerList();
     if (position < 0 || static_cast<std::size_t>(position) >= layers.size())
         return nullptr;
     return &layers[static_cast<std::size_t>(position)];
 }
 
 bool BoardPainter::anyLayerShown() const noexcept {
-    const std::vector<TLayerInfo>& layers =
-        mOptions.Layers ? *mOptions.Layers : mBoard.LayerList.values();
+    const std::vector<TLayerInfo>& layers = layerList();
     return std::any_of(layers.begin(), layers.end(),
                        [](const TLayerInfo& l) { return l.Shown != 0; });
 }
@@ -648,9 +646,11 @@ void BoardPainter::drawNetLayerLines(const NetLineIndex& index, std::size_t net,
     }
     if (runsShown > 1) // back into list order: every list runs from the newest element down
         std::sort(mMergeScratch.begin(), mMergeScratch.end(), std::greater<Index>());
+    const std::vector<TLayerInfo>& layers = layerList();
     for (Index i : mMergeScratch) {
+        // An element of a run above, whose layer is there.
         const TLinePoint& e = mBoard.LineStore[static_cast<std::size_t>(i)];
-        const TLayerInfo& layer = *layerAt(e.LayerIndex);
+        const TLayerInfo& layer = layers[static_cast<std::size_t>(e.LayerIndex)];
         const TColor over =
             (layer.CopperLayer == mPcb.Layer && mOptions.WiresTicked) ? 0 : layer.Color;
         drawElement(e, style, over);
@@ -1336,26 +1336,30 @@ bool BoardPainter::drawPictureCulled(const CullIndex& index) {
     BoardRect area;
     if (!areaOnBoard(8, area))
         return drawPicture();
-    const Index layerCount =
-        static_cast<Index>((mOptions.Layers ? *mOptions.Layers : mBoard.LayerList.values()).size());
+    // The index holds the elements by their layers: every element's layer is there.
+    const std::vector<TLayerInfo>& layers = layerList();
+    const Index layerCount = static_cast<Index>(layers.size());
+    const auto layerInfo = [&](Index l) -> const TLayerInfo& {
+        return layers[static_cast<std::size_t>(l)];
+    };
     const std::int32_t layer = mPcb.Layer;
     std::vector<std::uint32_t> ranks;
 
     const auto drawFree = [&](std::uint32_t rank, bool copper) {
         const TLinePoint& e = mBoard.LineStore[static_cast<std::size_t>(index.freeLineAt(rank))];
-        const TLayerInfo* info = layerAt(e.LayerIndex);
+        const TLayerInfo& info = layerInfo(e.LayerIndex);
         if (copper)
             drawElement(e, kStyleEtch, 0);
         else
             drawElement(e, kStyleEtch,
-                        (info->CopperLayer == layer && mOptions.WiresTicked) ? 0 : info->Color);
+                        (info.CopperLayer == layer && mOptions.WiresTicked) ? 0 : info.Color);
     };
     // DrawLayerLines(FreeLines, 7, -1): the free lines of the ticked layers, in list order.
     const bool anyShown = anyLayerShown();
     if (mOptions.LayerPanelActive && (anyShown || mOptions.WiresTicked)) {
         ranks.clear();
         for (Index l = 0; l < layerCount; ++l)
-            if (layerAt(l)->Shown != 0)
+            if (layerInfo(l).Shown != 0)
                 index.freeLines(l, area, ranks);
         sortUnique(ranks);
         for (const std::uint32_t r : ranks)
@@ -1364,7 +1368,7 @@ bool BoardPainter::drawPictureCulled(const CullIndex& index) {
     // The copper layer's layers: DrawCopperLines takes the lines of every graphic layer on it.
     std::vector<Index> copperLayers;
     for (Index l = 0; l < layerCount; ++l)
-        if (layerAt(l)->CopperLayer == layer)
+        if (layerInfo(l).CopperLayer == layer)
             copperLayers.push_back(l);
     if (mOptions.WiresTicked) {
         ranks.clear();
@@ -1378,12 +1382,12 @@ bool BoardPainter::drawPictureCulled(const CullIndex& index) {
     if (mOptions.LayerPanelActive && anyShown) {
         ranks.clear();
         for (Index l = 0; l < layerCount; ++l)
-            if (layerAt(l)->Shown != 0)
+            if (layerInfo(l).Shown != 0)
                 index.netLines(l, area, ranks);
         sortUnique(ranks);
         for (const std::uint32_t r : ranks) {
             const TLinePoint& e = mBoard.LineStore[static_cast<std::size_t>(index.netLineAt(r))];
-            const TLayerInfo& info = *layerAt(e.LayerIndex);
+            const TLayerInfo& info = layerInfo(e.LayerIndex);
             drawElement(e, kStyleEtch,
                         (info.CopperLayer == layer && mOptions.WiresTicked) ? 0 : info.Color);
         }

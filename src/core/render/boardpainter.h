@@ -211,8 +211,13 @@ private:
     void drawBand(int rowBegin, int rowEnd);
     /// How far a component's text can reach beyond its outline's box, in pixels.
     int textMargin() const noexcept;
-    /// The graphic layer at a LayerList position as the picture sees it (see DrawOptions::Layers),
-    /// or null when the position is out of range.
+    /// The graphic layers as the picture sees them (see DrawOptions::Layers), by LayerList
+    /// position.
+    const std::vector<TLayerInfo>& layerList() const noexcept {
+        return mOptions.Layers ? *mOptions.Layers : mBoard.LayerList.values();
+    }
+    /// The graphic layer at a LayerList position as the picture sees it, or null when the
+    /// position is out of range.
     const TLayerInfo* layerAt(Index position) const noexcept;
     bool anyLayerShown() const noexcept;
     static constexpr int kMaxBands = 4;
