@@ -86,4 +86,9 @@ private:
     std::shared_ptr<const Data> mData;
 };
 
+/// The answer SearchIndex(board).search(query, limit) gives, found by a plain walk over the
+/// board's tables without an index: the reference the index is tested against. Hits of values,
+/// part numbers and types number the distinct texts as the index does.
+SearchAnswer searchBoard(const Board& board, std::string_view query, std::size_t limit = 200);
+
 } // namespace parvix
