@@ -5,6 +5,7 @@
 #include "texts.h"
 
 #include "core/export/partlist.h"
+#include "core/model/text.h"
 #include "core/query/marking.h"
 
 #include <QApplication>
@@ -19,6 +20,10 @@
 #include <QStatusBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <optional>
+#include <string>
+#include <unordered_map>
 
 namespace parvix {
 
@@ -157,6 +162,36 @@ bool TForm4::selectDesignator(std::string_view designator) {
     item->setSelected(true);
     ListView1->scrollToItem(item);
     return true;
+}
+
+std::size_t TForm4::selectDesignators(std::span<const std::string_view> designators) {
+    if (designators.size() == 1)
+        return selectDesignator(designators.front()) ? 1 : 0;
+    // The first row of each caption, ignoring letter case, as selectDesignator finds it: looking
+    // each designator up row by row is too slow for the hundreds of parts one value can have.
+    std::unordered_map<std::string, std::size_t> rowOf;
+    rowOf.reserve(mRows.size());
+    for (std::size_t i = 0; i < mRows.size(); ++i)
+        rowOf.try_emplace(foldCase(fromQString(mRows[i].caption)), i);
+    QItemSelection selection;
+    const QAbstractItemModel* model = ListView1->model();
+    std::optional<std::size_t> first;
+    std::size_t found = 0;
+    for (const std::string_view designator : designators) {
+        const auto row = rowOf.find(foldCase(designator));
+        if (row == rowOf.end())
+            continue;
+        const QModelIndex index = model->index(static_cast<int>(row->second), 0);
+        selection.select(index, index);
+        first = first ? std::min(*first, row->second) : row->second;
+        ++found;
+    }
+    if (!selection.isEmpty()) {
+        ListView1->selectionModel()->select(selection, QItemSelectionModel::Select |
+                                                           QItemSelectionModel::Rows);
+        ListView1->scrollToItem(ListView1->topLevelItem(static_cast<int>(*first)));
+    }
+    return found;
 }
 
 // --- selection ---

@@ -10,6 +10,7 @@
 
 #include <QWidget>
 
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -51,6 +52,9 @@ public:
     /// Adds the row of a designator (ignoring letter case) to the selection; false when the list
     /// has no such row.
     bool selectDesignator(std::string_view designator);
+    /// Adds the rows of these designators (each found as selectDesignator finds it) to the
+    /// selection in one step, and scrolls to the first of them; returns how many were found.
+    std::size_t selectDesignators(std::span<const std::string_view> designators);
 
     /// The status panel's text: how many rows are selected.
     QString statusText() const;

@@ -11,6 +11,9 @@
 #include <QMouseEvent>
 #include <QTreeWidget>
 
+#include <string_view>
+#include <vector>
+
 namespace parvix {
 
 // --- the modes ---
@@ -56,17 +59,28 @@ void cycleInfo(TMDIChild& window, BoardHost& host) {
 // --- marking ---
 
 void markHoveredInBom(BoardHost& host) {
+    const Index part = partOf(host.board(), host.state().HoverPin);
+    if (part != kNone)
+        markPartsInBom(host, std::span(&part, 1), true);
+}
+
+void markPartsInBom(BoardHost& host, std::span<const Index> parts, bool keepSelected) {
     const Board& board = host.board();
-    const Index part = partOf(board, host.state().HoverPin);
-    if (part == kNone || board.ValuesHidden)
+    if (board.ValuesHidden)
         return;
     TForm4& list = host.partsList();
     if (!list.isVisible()) {
         list.viewBom();
         list.ListView1->clearSelection();
         host.takeFocusFromControls();
+    } else if (!keepSelected) {
+        list.ListView1->clearSelection();
     }
-    list.selectDesignator(board.CompList.name(part));
+    std::vector<std::string_view> designators;
+    designators.reserve(parts.size());
+    for (const Index part : parts)
+        designators.push_back(board.CompList.name(part));
+    list.selectDesignators(designators);
     list.RedrawButtonClick();
     list.ShowComp1Click();
 }

@@ -12,6 +12,8 @@
 #include <QObject>
 #include <QPoint>
 
+#include <span>
+
 class QMenu;
 
 namespace parvix {
@@ -32,6 +34,11 @@ void cycleInfo(TMDIChild& window, BoardHost& host);
 /// board window redrawn with the selected rows' parts drawn selected. Nothing without a hovered
 /// part, or while values are hidden (the parts list is not shown then).
 void markHoveredInBom(BoardHost& host);
+/// The marking of "mark in BOM + draw BOM" for several parts (CompList positions): their rows
+/// selected in the parts list (opened as there when closed), added to the rows selected before
+/// or, without `keepSelected`, in their place; then every board window redrawn with the selected
+/// rows' parts drawn selected. Nothing while values are hidden.
+void markPartsInBom(BoardHost& host, std::span<const Index> parts, bool keepSelected);
 /// "umark all in BOM + redraw": no row selected, every board window redrawn.
 void unmarkAllInBom(BoardHost& host);
 

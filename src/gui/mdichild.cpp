@@ -230,6 +230,15 @@ void TMDIChild::scrollTo(int x, int y) {
     ScrollBox1->verticalScrollBar()->setValue(y);
 }
 
+bool TMDIChild::scrollIntoView(QPoint p, int margin) {
+    const QRect shown(QPoint(scrollX(), scrollY()), visibleSize());
+    if (shown.adjusted(margin, margin, -margin, -margin).contains(p))
+        return false;
+    // The scroll bars keep the view on the surface, so a point near its edge ends up off centre.
+    scrollTo(p.x() - shown.width() / 2, p.y() - shown.height() / 2);
+    return true;
+}
+
 void TMDIChild::setRotation(std::int32_t rotation) {
     Pcb.Rotation = rotation;
     SetViewBounds(Pcb, mHost.board());

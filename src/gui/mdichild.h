@@ -142,6 +142,9 @@ public:
     int scrollX() const;
     int scrollY() const;
     void scrollTo(int x, int y);
+    /// Scrolls so that surface point `p` is in view: centred when it lies outside the visible
+    /// part (or within `margin` pixels of its edge), left alone otherwise. True when it scrolled.
+    bool scrollIntoView(QPoint p, int margin);
     /// A press on the board: zoom in, pick, or start measuring; the wheel and the zoom key use
     /// it too.
     void Pcb1MouseDown(int x, int y, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
