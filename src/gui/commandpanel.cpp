@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -125,6 +126,12 @@ void CommandPanel::createControls() {
     EraseOnDraw->setChecked(true);
     ShowMarked = new QCheckBox(QStringLiteral("Show marked thru layers"), this);
     lowlight = new QCheckBox(QStringLiteral("lowlight"), this);
+    SearchEdit = hinted(new QLineEdit(this),
+                        QStringLiteral("search parts, pins, nets, values, part numbers and types"));
+    SearchEdit->setObjectName(QStringLiteral("SearchEdit"));
+    SearchEdit->setPlaceholderText(QStringLiteral("Search (Ctrl+F)"));
+    SearchEdit->setClearButtonEnabled(true);
+    SearchEdit->setMinimumWidth(180);
 
     // Two rows, so that the bar fits a normal screen: the view toggles and zoom, then the layer,
     // find and net drawing.
@@ -137,9 +144,9 @@ void CommandPanel::createControls() {
     first->addStretch();
     rows->addLayout(first);
     auto* second = new QHBoxLayout;
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{Layer, LayerSpinEdit, PinCombo, FindButton, NetCombo,
-                                         DrawNetButton, EraseOnDraw, ShowMarked, lowlight})
+    for (QWidget* w : std::initializer_list<QWidget*>{Layer, LayerSpinEdit, PinCombo, FindButton,
+                                                      NetCombo, DrawNetButton, EraseOnDraw,
+                                                      ShowMarked, lowlight, SearchEdit})
         second->addWidget(w);
     second->addStretch();
     rows->addLayout(second);

@@ -15,6 +15,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLineEdit;
 class QPushButton;
 class QSpinBox;
 class QToolButton;
@@ -49,6 +50,8 @@ public:
     QCheckBox* EraseOnDraw = nullptr;
     QCheckBox* ShowMarked = nullptr;
     QCheckBox* lowlight = nullptr;
+    /// The search box: one field for every name of the board, answered as one types.
+    QLineEdit* SearchEdit = nullptr;
 
     /// Set while the program writes the zoom (layer) selector, so that its handler does not act.
     bool ZoomSuppress = false;

@@ -8,6 +8,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QKeySequence>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -57,6 +59,13 @@ void MainActions::createActions(QMdiArea& area) {
     CopyItem = action(this, QStringLiteral("&Copy"), QStringLiteral("Copy To Clipboard"));
     ShowNeutralHeaderItem = action(this, QStringLiteral("Show Neutral File Header"));
     ShowBomHeaderItem = action(this, QStringLiteral("Show BOM Header"));
+    SearchItem = action(this, QStringLiteral("Search..."),
+                        QStringLiteral("search parts, pins, nets, values, part numbers and types"));
+    SearchItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    SearchNextItem = action(this, QStringLiteral("Show next result"));
+    SearchNextItem->setShortcut(QKeySequence(Qt::Key_F3));
+    SearchPreviousItem = action(this, QStringLiteral("Show previous result"));
+    SearchPreviousItem->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3));
     CompInfoOnItem = action(this, QStringLiteral("Component info &on"));
     CompInfoOffItem = action(this, QStringLiteral("Component info o&ff"));
     CompInfoMovableItem = action(this, QStringLiteral("Component info movable"));
@@ -148,6 +157,10 @@ void MainActions::createMenus(QMainWindow& window) {
     edit->addAction(CopyItem);
     edit->addAction(ShowNeutralHeaderItem);
     edit->addAction(ShowBomHeaderItem);
+    edit->addSeparator();
+    edit->addAction(SearchItem);
+    edit->addAction(SearchNextItem);
+    edit->addAction(SearchPreviousItem);
 
     QMenu* tools = bar->addMenu(QStringLiteral("&Tools"));
     tools->addAction(CompInfoOnItem);
@@ -206,10 +219,11 @@ void MainActions::ShowButtons(bool on) {
     const CommandPanel& c = mCommands;
     for (QWidget* w : std::initializer_list<QWidget*>{
              c.LayerSpinEdit, c.RedrawButton, c.RedrawAllButton, c.ZoomSpinEdit, c.ZoomIn,
-             c.ZoomOut, c.DrawNetButton, c.FindButton, c.PinCombo, c.NetCombo})
+             c.ZoomOut, c.DrawNetButton, c.FindButton, c.PinCombo, c.NetCombo, c.SearchEdit})
         w->setEnabled(on);
-    for (QAction* a : {PrintViewItem, CompInfoOnItem, CompInfoOffItem, CompInfoMovableItem,
-                       WindowCloseItem, OpenWirItem})
+    for (QAction* a :
+         {PrintViewItem, CompInfoOnItem, CompInfoOffItem, CompInfoMovableItem, WindowCloseItem,
+          OpenWirItem, SearchItem, SearchNextItem, SearchPreviousItem})
         a->setEnabled(on);
     ZoomMenu->setEnabled(on);
     WindowOpenMenu->setEnabled(on);

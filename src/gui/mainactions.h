@@ -40,6 +40,9 @@ public:
     QAction* CopyItem = nullptr;
     QAction* ShowNeutralHeaderItem = nullptr;
     QAction* ShowBomHeaderItem = nullptr;
+    QAction* SearchItem = nullptr;         ///< Ctrl+F: the search box
+    QAction* SearchNextItem = nullptr;     ///< F3: the next result of the search box
+    QAction* SearchPreviousItem = nullptr; ///< Shift+F3: the previous one
     // "&Tools"
     QAction* CompInfoOnItem = nullptr;
     QAction* CompInfoOffItem = nullptr;

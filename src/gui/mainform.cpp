@@ -12,6 +12,7 @@
 #include "optionsform.h"
 #include "pointerreadout.h"
 #include "printing.h"
+#include "searchpanel.h"
 #include "statuspanels.h"
 #include "texts.h"
 
@@ -25,6 +26,7 @@
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QStatusBar>
 
@@ -55,6 +57,7 @@ TMainForm::TMainForm(QStringList arguments, std::unique_ptr<GuiInteraction> ui)
     mCommands = new CommandPanel(*this, bar);
     mFindNet = new FindNet(*this, *mCommands);
     mActions = new MainActions(*this, *mMdi, *mCommands);
+    mSearch = new SearchPanel(*this, *mCommands, *mFindNet, *this);
     addToolBar(Qt::BottomToolBarArea, bar);
     mCommandPanelAction = bar->addWidget(mCommands);
     mStatus = std::make_unique<StatusPanels>(*statusBar());
@@ -105,6 +108,7 @@ TMainForm::~TMainForm() {
     delete mMdi;
     mMdi = nullptr;
     forgetCullIndex();
+    mSearch->boardChanging(); // a build still reading the board ends first
 }
 
 void TMainForm::connectActions() {
@@ -144,6 +148,9 @@ void TMainForm::connectActions() {
                 [this, i] { Open1Click(MainActions::rotationOf(static_cast<int>(i))); });
     connect(a.WindowCloseItem, &QAction::triggered, this, &TMainForm::WindowClose1Click);
     connect(a.Layers1, &QAction::triggered, this, [this] { mLayerPanel->toggleFromMenu(); });
+    connect(a.SearchItem, &QAction::triggered, this, [this] { mSearch->focusField(); });
+    connect(a.SearchNextItem, &QAction::triggered, this, [this] { mSearch->step(1); });
+    connect(a.SearchPreviousItem, &QAction::triggered, this, [this] { mSearch->step(-1); });
     connect(a.HotkeysItem, &QAction::triggered, this,
             [this] { mUi->information(texts::kHotkeys); });
 }
@@ -300,6 +307,7 @@ void TMainForm::loadStarting() {
     resetLists();
     mState.clearPins();
     mFindNet->boardChanged();
+    mSearch->boardChanging();
     mHoverIndex.clear();
     forgetCullIndex();
     setViewControlsVisible(true);
@@ -418,6 +426,7 @@ void TMainForm::GlobFileOpen(const QString& path) {
         return;
 
     startCullIndex();
+    mSearch->boardLoaded();
     mHoverIndex.build(mBoard);
     mPartsList->setRows(std::move(result.bom.rows));
     mCommands->boardLoaded(mBoard, result.pinComboItems);
@@ -452,6 +461,7 @@ void TMainForm::FileCloseItemClick() {
     if (!boardWindows().isEmpty())
         mMdi->closeAllSubWindows();
     forgetCullIndex();
+    mSearch->boardChanging();
     mBoard.reset();
     mHoverIndex.clear();
     resetLists();
@@ -526,6 +536,9 @@ void TMainForm::MarkPin1allcomp1Click() {
 }
 
 void TMainForm::OpenWirFileClick() {
+    // The wiring table brings parts with it: the search's index is made again afterwards.
+    mSearch->boardChanging();
+    const auto reindex = qScopeGuard([this] { mSearch->boardLoaded(); });
     const LoadResult result = readWiringAgain(mBoard, *mUi, mLoadContext);
     if (result.outcome == LoadOutcome::Failed)
         mUi->error(result.error);

@@ -36,6 +36,7 @@ class FindNet;
 class LayerPanel;
 class MainActions;
 class Printing;
+class SearchPanel;
 class StatusPanels;
 class TBomNeuSelectForm;
 class TForm3;
@@ -104,6 +105,7 @@ public:
     // --- the pieces ---
     CommandPanel& commandPanel() { return *mCommands; }
     FindNet& findNet() { return *mFindNet; }
+    SearchPanel& search() { return *mSearch; }
     MainActions& actions() { return *mActions; }
     LayerPanel& layerPanel() { return *mLayerPanel; }
     Printing& printing() { return *mPrinting; }
@@ -158,6 +160,7 @@ private:
     QMdiArea* mMdi = nullptr;
     CommandPanel* mCommands = nullptr;
     FindNet* mFindNet = nullptr;
+    SearchPanel* mSearch = nullptr;
     QAction* mCommandPanelAction = nullptr;
     MainActions* mActions = nullptr;
     std::unique_ptr<StatusPanels> mStatus;

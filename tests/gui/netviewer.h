@@ -9,6 +9,7 @@
 
 #include "gui/findnet.h"
 #include "gui/layerpanel.h"
+#include "gui/searchpanel.h"
 
 #include "core/render/viewgeometry.h"
 
@@ -28,6 +29,9 @@ protected:
         // A load readies the viewer; its board then gives way to the hand-made one, in the two
         // windows it opened.
         load();
+        // The search's index of the loaded board is built while the board is replaced: drop it
+        // first, and index the hand-made board once it is complete.
+        mMain->search().boardChanging();
         Board& b = mMain->board();
         b = netBoard();
         b.WiringMatched = true;
@@ -38,6 +42,7 @@ protected:
         for (Index i = 0; i < b.LayerList.size(); ++i)
             b.LayerPanel.push_back({b.LayerList.name(i), i});
         mMain->layerPanel().fill();
+        mMain->search().boardLoaded();
         for (TMDIChild* w : mMain->boardWindows()) {
             (w->Pcb.Layer == 1 ? top : bottom) = w;
             w->ShowWires = true;
