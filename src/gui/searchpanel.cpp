@@ -336,6 +336,15 @@ bool SearchPanel::eventFilter(QObject* watched, QEvent* event) {
             return false;
         }
     }
+    case QEvent::KeyRelease: {
+        // Ctrl+F pressed over a board window: its Ctrl went down there (the unmirrored view the
+        // left Ctrl key holds) and comes up here, where the window would not see it end.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Control && !key->isAutoRepeat())
+            if (TMDIChild* w = mHost.activeBoardWindow(); w && w->TempNoFlip)
+                w->CtrlKeyUp();
+        return false;
+    }
     case QEvent::MouseButtonPress:
         if (!mPopup->isVisible() && !field()->text().trimmed().isEmpty())
             runQuery(true);

@@ -7,6 +7,7 @@
 #include "gui/searchpanel.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QApplication>
 #include <QFrame>
 #include <QLabel>
@@ -14,6 +15,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSpontaneKeyEvent>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -239,6 +241,29 @@ TEST_F(SearchBox, SearchFieldFollowsTheBoardCommands) {
     mMain->FileCloseItemClick();
     EXPECT_FALSE(search().indexReady());
     EXPECT_FALSE(search().popup()->isVisible());
+}
+
+TEST_F(SearchBox, CtrlFOverTheBottomLayerEndsItsUnmirroredViewWhenCtrlComesUpInTheField) {
+    // Ctrl goes down over the board window, which shows the bottom layer unmirrored while it is
+    // held; F moves the focus to the field, which then gets the Ctrl key's release.
+    activate(bottom);
+    bottom->redraw();
+    const QImage mirrored = bottom->Pcb1->picture();
+    const auto ctrl = [](QWidget* to, QEvent::Type type) {
+        QKeyEvent event(type, Qt::Key_Control,
+                        type == QEvent::KeyPress ? Qt::ControlModifier : Qt::NoModifier,
+                        37 /* the left Ctrl key's X11 code */, 0, 0);
+        QSpontaneKeyEvent::setSpontaneous(&event);
+        qApp->notify(to, &event);
+    };
+    ctrl(bottom, QEvent::KeyPress);
+    ASSERT_TRUE(bottom->TempNoFlip);
+    acts().SearchItem->trigger();
+    ctrl(field(), QEvent::KeyRelease);
+    EXPECT_FALSE(bottom->TempNoFlip);
+    EXPECT_FALSE(bar().FlipCheckBox->isChecked());
+    EXPECT_TRUE(bar().FlipCheckBox->isEnabled());
+    EXPECT_EQ(bottom->Pcb1->picture(), mirrored);
 }
 
 TEST_F(Viewer, AValueSearchMarksItsPartsInThePartsList) {
