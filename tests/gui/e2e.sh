@@ -2,7 +2,8 @@
 # Starts the real viewer on a layout under a virtual X server and checks a screenshot of the
 # screen is not blank (with a net name: that entering it in the net drop-down lights the net up;
 # with "--keys": that the keys and the context menu work over the board; with "--scale N": that
-# the board shows and reads out on a screen of N device pixels per pixel).
+# the board shows and reads out on a screen of N device pixels per pixel; with "--search NAME":
+# that the search box finds and marks the part NAME).
 # Exit 77 (skipped) where Xvfb is missing.
 set -u
 shot="$1"; viewer="$2"; layout="$3"

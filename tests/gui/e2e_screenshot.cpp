@@ -15,6 +15,10 @@
 // board: "b" turns the window's picture black-and-white (its green board frame goes) and "b" again
 // back; then the context menu's last entry, "view BOM", opens the parts-list window.
 //
+// Given "--search DESIGNATOR" instead, it uses the search box as a user does: Ctrl+F, the
+// designator typed, Enter. The part must then be marked as "Find Pin/Part" marks it: its outline
+// in the find's dark red, one compact patch of it where there was none before.
+//
 // Given "--scale N" instead, the viewer runs as on a screen of N device pixels per pixel
 // (QT_SCALE_FACTOR=N): the board must show, its pin marks N device pixels to each of theirs
 // (their centres whole), and the pointer over one must still light it up.
@@ -33,6 +37,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -238,12 +244,49 @@ bool keysAndMenu(QGuiApplication& app, QPoint pin) {
     return green > 0 && blackWhite && coloured && listShown;
 }
 
+/// The box around the pixels of `colour`, and how many there are.
+std::pair<QRect, int> pixelsOf(const QImage& shot, QRgb colour) {
+    QRect box;
+    int n = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            if (shot.pixel(x, y) == colour) {
+                box |= QRect(x, y, 1, 1);
+                ++n;
+            }
+    return {box, n};
+}
+
+/// Ctrl+F, `designator` typed into the search box, Enter: the part's outline turns dark red.
+bool searchPart(QGuiApplication& app, const QString& designator) {
+    constexpr QRgb kFound = qRgb(0x80, 0, 0); // the find's emphasised style
+    const int before = pixelsOf(grab(), kFound).second;
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+f")});
+    QThread::msleep(300);
+    xdotool({QStringLiteral("type"), designator});
+    QThread::msleep(500);
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    QRect box;
+    int after = 0;
+    waitFor(app, [&](const QImage& s) {
+        std::tie(box, after) = pixelsOf(s, kFound);
+        return after >= before + 40;
+    });
+    std::printf("search %s: find-mark pixels %d before, %d after, around (%d, %d) %dx%d\n",
+                qPrintable(designator), before, after, box.x(), box.y(), box.width(),
+                box.height());
+    // One part's outline: a patch of a few hundred pixels at most each way, not a net.
+    return before == 0 && after >= 40 && box.width() >= 5 && box.height() >= 5 &&
+           box.width() < 400 && box.height() < 400;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     if (argc < 3) {
-        std::fprintf(stderr, "usage: e2e_screenshot VIEWER LAYOUT [NET | --keys | --scale N]\n");
+        std::fprintf(stderr, "usage: e2e_screenshot VIEWER LAYOUT [NET | --keys | --scale N | "
+                             "--search DESIGNATOR]\n");
         return 2;
     }
     const QString extra = argc >= 4 ? QString::fromLocal8Bit(argv[3]) : QString();
@@ -290,8 +333,15 @@ int main(int argc, char** argv) {
     const bool shown = colours > 20 && frameGreen;
     const QPoint hovered = shown ? hoverAPin(app, shot, scale) : QPoint(-1, -1);
     bool followed = true; // what the extra argument asks for
+    const bool search = extra == QLatin1String("--search");
+    if (search && argc < 5) {
+        std::fprintf(stderr, "--search wants a designator\n");
+        return 2;
+    }
     if (shown && hovered.x() >= 0 && extra == QLatin1String("--keys"))
         followed = keysAndMenu(app, hovered);
+    else if (shown && search)
+        followed = searchPart(app, QString::fromLocal8Bit(argv[4]));
     else if (shown && !extra.isEmpty() && extra != QLatin1String("--keys") &&
              extra != QLatin1String("--scale"))
         followed = drawNet(app, extra);
