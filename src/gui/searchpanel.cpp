@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QLocale>
 #include <QTreeWidget>
@@ -258,6 +259,9 @@ QString SearchPanel::detailOf(const SearchHit& hit) const {
 // --- the list ---
 
 void SearchPanel::openPopup() {
+    // A disabled field still sees presses through this filter; it opens nothing.
+    if (!field()->isEnabled() || !field()->isVisible())
+        return;
     placePopup();
     mPopup->show();
     mPopup->raise();
@@ -282,6 +286,9 @@ void SearchPanel::placePopup() {
     const int x =
         std::clamp(at.x() + edit->width() - width, 0, std::max(0, mFrame.width() - width));
     mPopup->setGeometry(x, y, width, height);
+    // Rows where they show at once, not at the next turn of the event loop: a double-click
+    // right after typing finds them there.
+    mPopup->layout()->activate();
 }
 
 void SearchPanel::moveCurrent(int delta) {
@@ -350,7 +357,13 @@ bool SearchPanel::eventFilter(QObject* watched, QEvent* event) {
             runQuery(true);
         return false;
     case QEvent::FocusOut:
+    case QEvent::Hide:
         closePopup();
+        return false;
+    case QEvent::EnabledChange:
+        // The board commands went with the last board window.
+        if (!field()->isEnabled())
+            closePopup();
         return false;
     default:
         return QObject::eventFilter(watched, event);

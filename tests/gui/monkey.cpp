@@ -23,6 +23,7 @@
 #include "gui/mainactions.h"
 #include "gui/mainform.h"
 #include "gui/mdichild.h"
+#include "gui/searchpanel.h"
 #include "gui/texts.h"
 
 #include "core/io/choicemodel.h"
@@ -38,6 +39,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -322,6 +324,7 @@ private:
     void checkState();
     void checkWindows();
     void checkStatus();
+    void checkSearch();
     [[noreturn]] void fail(const QString& what) { throw MonkeyFailure(what.toStdString()); }
 
     /// What the events reached, to show that they reached the board at all.
@@ -372,6 +375,7 @@ void Monkey::check(const char* after) {
     checkState();
     checkWindows();
     checkStatus();
+    checkSearch();
 }
 
 void Monkey::checkState() {
@@ -432,6 +436,14 @@ void Monkey::checkWindows() {
                      .arg(percent)
                      .arg(bar().ZoomSpinEdit->value()));
     }
+}
+
+void Monkey::checkSearch() {
+    // The search's result list is only open under a field the user can type into.
+    const QLineEdit* field = main.commandPanel().SearchEdit;
+    if (main.search().popup()->isVisible() && !(field->isVisible() && field->isEnabled()))
+        fail(QStringLiteral("the search's result list is open under a field that is %1")
+                 .arg(field->isVisible() ? QStringLiteral("disabled") : QStringLiteral("hidden")));
 }
 
 void Monkey::checkStatus() {
@@ -803,6 +815,59 @@ const std::vector<MonkeyAction>& monkeyActions() {
              m.mouse(QEvent::MouseButtonPress, grip, Qt::LeftButton, {});
              m.mouse(QEvent::MouseMove, m.anyPoint(), Qt::NoButton, {});
              m.mouse(QEvent::MouseButtonRelease, m.anyPoint(), Qt::LeftButton, {});
+         }},
+
+        // The search box: Ctrl+F, a name of the board (or part of one, or nothing like any)
+        // typed, then a key or a double-click on the list.
+        {"search", 3,
+         [](M& m) {
+             QLineEdit* field = m.bar().SearchEdit;
+             m.trigger(m.acts().SearchItem);
+             if (!field->isVisible() || !field->isEnabled())
+                 return;
+             const Board& b = m.board();
+             std::string name = "zq-no-such";
+             const int kind = between(m.rng, 0, 3);
+             if (kind == 0 && !b.PinStore.empty())
+                 name = b.PinStore[static_cast<std::size_t>(
+                                       between(m.rng, 0, static_cast<int>(b.PinStore.size()) - 1))]
+                            .PinName;
+             else if (kind == 1 && !b.NetList.empty())
+                 name = b.NetList[static_cast<std::size_t>(
+                                      between(m.rng, 0, static_cast<int>(b.NetList.size()) - 1))]
+                            .Name;
+             else if (kind == 2 && b.CompList.size() > 0)
+                 name = b.CompList.name(between(m.rng, 0, b.CompList.size() - 1));
+             QString text = toQString(name);
+             text.truncate(
+                 between(m.rng, 1, static_cast<int>(std::max<qsizetype>(1, text.size()))));
+             field->clear();
+             QTest::keyClicks(field, chance(m.rng, 0.2) ? text.toLower() : text);
+             M::settle();
+             switch (between(m.rng, 0, 5)) {
+             case 0:
+                 m.key(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+                 break;
+             case 1:
+                 m.key(Qt::Key_Down, Qt::NoModifier, QString());
+                 m.key(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+                 break;
+             case 2:
+                 m.key(Qt::Key_F3, Qt::NoModifier, QString());
+                 break;
+             case 3:
+                 m.key(Qt::Key_F3, Qt::ShiftModifier, QString());
+                 break;
+             case 4:
+                 m.key(Qt::Key_Escape, Qt::NoModifier, QStringLiteral("\x1b"));
+                 break;
+             default: {
+                 QTreeWidget* list = m.main.search().list();
+                 if (list->isVisible() && list->topLevelItemCount() > 0)
+                     m.doubleClick(list->viewport(),
+                                   list->visualItemRect(list->topLevelItem(0)).center());
+             }
+             }
          }},
 
         // The parts-list window.

@@ -7,8 +7,8 @@
 #include "gui/searchpanel.h"
 
 #include <QAction>
-#include <QCheckBox>
 #include <QApplication>
+#include <QCheckBox>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -200,6 +200,16 @@ TEST_F(SearchBox, ANetIsDrawnAsEnterInTheNetDropDownDrawsIt) {
     EXPECT_EQ(bar().NetCombo->currentText(), "SIG");
     EXPECT_FALSE(bar().DrawNetButton->isChecked()); // the new text released the held net
     EXPECT_EQ(bar().PinCombo->currentText(), "(Pin Name)");
+
+    // A double-click on a result shows it too.
+    type("gnd");
+    QTreeWidget* list = search().list();
+    const QPoint row = list->visualItemRect(list->topLevelItem(0)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, row);
+    EXPECT_EQ(at(top, 35, 10), kNetEtch);
+    EXPECT_NE(at(top, 35, 20), kNetEtch);
+    EXPECT_FALSE(search().popup()->isVisible());
 }
 
 TEST_F(SearchBox, NothingFoundOffersSuggestionsThatGoIntoTheField) {
@@ -238,6 +248,9 @@ TEST_F(SearchBox, SearchFieldFollowsTheBoardCommands) {
     mMain->mdiArea()->closeAllSubWindows();
     EXPECT_TRUE(QTest::qWaitFor([this] { return !field()->isEnabled(); }));
     EXPECT_FALSE(item->isEnabled());
+    EXPECT_FALSE(search().popup()->isVisible());
+    QTest::mouseClick(field(), Qt::LeftButton); // a press opens the list of an enabled field
+    EXPECT_FALSE(search().popup()->isVisible());
     mMain->FileCloseItemClick();
     EXPECT_FALSE(search().indexReady());
     EXPECT_FALSE(search().popup()->isVisible());
