@@ -85,8 +85,8 @@ struct QueryCase {
     std::vector<std::string> suggestions = {};
 };
 
-const std::vector<std::string> kU7{"part:U7/W",    "net:U7/W",     "part:U70/S",
-                                   "pin:U7-1/S",   "pin:U70-1/S",  "part:RU7A/E",
+const std::vector<std::string> kU7{"part:U7/W",    "net:U7/W",      "part:U70/S",
+                                   "pin:U7-1/S",   "pin:U70-1/S",   "part:RU7A/E",
                                    "pin:RU7A-2/E", "value:4.7uF/E", "pn:PN-U7/E"};
 
 TEST(Search, QueriesFindRankAndGroupTheBoardsNames) {
@@ -148,7 +148,7 @@ TEST(Search, QueriesFindRankAndGroupTheBoardsNames) {
         {"pin:x1", {}, {"X-1"}},
         {"grm-100x", {}, {"GRM-100N"}},
         {"rc-2k-1", {}, {"RC-2K"}},
-        {"pin:rc-2k", {}, {}}, // kept to its kind
+        {"pin:rc-2k", {}, {}},                           // kept to its kind
         {"pin:ru7a-1", {}, {"RU7A-2", "U7-1", "U70-1"}}, // nearest first
     };
     for (const QueryCase& c : cases) {
@@ -238,8 +238,9 @@ TEST(Search, TheIndexAnswersAsThePlainWalkOnGeneratedBoards) {
         Board b;
         gen::Options o;
         o.seed = seed;
+        // Parts of two pins (with values) and of three.
         o.parts = seed == 3 ? 60 : 400;
-        o.pins = seed == 3 ? 200 : 1500;
+        o.pins = seed == 3 ? 150 : 1000;
         o.lines = 100;
         ASSERT_EQ(loadGeneratedLayout(b, o), QString());
         for (const bool hidden : {false, true}) {
@@ -248,8 +249,8 @@ TEST(Search, TheIndexAnswersAsThePlainWalkOnGeneratedBoards) {
             std::vector<std::string> names;
             for (const Index i : b.CompList.order()) {
                 const TComPoint& c = b.CompList[i];
-                for (const std::string* n : {&b.CompList.name(i), &c.Value, &c.PartNumber,
-                                             &c.PartName})
+                for (const std::string* n :
+                     {&b.CompList.name(i), &c.Value, &c.PartNumber, &c.PartName})
                     if (!n->empty())
                         names.push_back(*n);
             }

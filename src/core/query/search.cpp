@@ -49,8 +49,7 @@ Query parseQuery(std::string_view text) {
     text = trimmed(text);
     for (std::size_t k = 0; k < kKinds; ++k) {
         const std::string_view name = kKindNames[k];
-        if (text.size() > name.size() && text[name.size()] == ':' &&
-            startsWithText(text, name)) {
+        if (text.size() > name.size() && text[name.size()] == ':' && startsWithText(text, name)) {
             q.kind = static_cast<SearchKind>(k);
             text = trimmed(text.substr(name.size() + 1));
             break;
@@ -225,7 +224,8 @@ struct SearchIndex::Data {
         return std::string_view(names).substr(offsets[e], offsets[e + 1] - offsets[e]);
     }
     std::string_view shorthandAt(std::size_t v) const noexcept {
-        return std::string_view(shorthands).substr(shortStarts[v], shortStarts[v + 1] - shortStarts[v]);
+        return std::string_view(shorthands)
+            .substr(shortStarts[v], shortStarts[v + 1] - shortStarts[v]);
     }
     SearchKind kindAt(std::size_t e) const noexcept {
         std::size_t k = 0;
@@ -246,8 +246,9 @@ struct SearchIndex::Data {
         const auto item = static_cast<std::size_t>(hit.Item);
         if (k < 3)
             return item < entryOf[k].size() ? entryOf[k][item] : kNoEntry;
-        return item < kindStart[k + 1] - kindStart[k] ? kindStart[k] + static_cast<std::uint32_t>(item)
-                                                       : kNoEntry;
+        return item < kindStart[k + 1] - kindStart[k]
+                   ? kindStart[k] + static_cast<std::uint32_t>(item)
+                   : kNoEntry;
     }
 };
 
@@ -462,9 +463,8 @@ SearchAnswer searchBoard(const Board& board, std::string_view text, std::size_t 
             all.push_back({static_cast<SearchKind>(k + 3), static_cast<Index>(g),
                            std::string(texts[k].texts[g]),
                            k == 0 ? shorthandOf(texts[k].texts[g]) : std::string()});
-    std::erase_if(all, [&](const Candidate& c) {
-        return c.name.empty() || (q.kind && c.kind != *q.kind);
-    });
+    std::erase_if(
+        all, [&](const Candidate& c) { return c.name.empty() || (q.kind && c.kind != *q.kind); });
 
     // Every name through the wildcard matcher, literal patterns included.
     const auto rank = [&](const std::string& name) -> std::optional<SearchRank> {
