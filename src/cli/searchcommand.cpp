@@ -6,6 +6,8 @@
 
 #include <QJsonArray>
 
+#include <algorithm>
+
 namespace parvix::cli {
 
 const char* const kSearchUsage =
@@ -63,7 +65,12 @@ SearchArgs parseSearchArgs(const QStringList& args) {
 
 QJsonObject searchAnswer(const Board& board, const SearchArgs& args) {
     const SearchIndex index(board);
-    const SearchAnswer found = index.search(fromQString(args.query), args.limit);
+    // A character outside Latin-1 is in no name of the board; as a byte it would become "?",
+    // which stands for any character.
+    const bool latin1 = std::all_of(args.query.begin(), args.query.end(),
+                                    [](QChar c) { return c.unicode() <= 0xFF; });
+    const SearchAnswer found =
+        latin1 ? index.search(fromQString(args.query), args.limit) : SearchAnswer();
     QJsonArray results;
     for (const SearchHit& hit : found.Hits) {
         QJsonObject r{{"kind", text(kindName(hit.Kind))},

@@ -550,6 +550,9 @@ TEST_F(Cli, SearchAnswersAsTheIndexDoes) {
     EXPECT_GT(hidden["count"].toInt(), 0);
     EXPECT_FALSE(hidden["results"].toArray().first().toObject().contains("value"));
     EXPECT_EQ(json(cli({"search", path, "--hide-values", "type:c"}))["count"].toInt(), 0);
+    // A character the board's 8-bit names cannot hold finds nothing (not what "?" finds).
+    EXPECT_EQ(json(cli({"search", path, "=G?D"}))["count"].toInt(), 1);
+    EXPECT_EQ(json(cli({"search", path, QString::fromUtf8("=G\u03A9D")}))["count"].toInt(), 0);
     const QJsonObject empty = json(cli({"search", path, ""}));
     EXPECT_EQ(empty["count"].toInt(), 0);
     EXPECT_TRUE(empty["suggestions"].toArray().isEmpty());

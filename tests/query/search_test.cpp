@@ -196,6 +196,22 @@ TEST(Search, HitsNameTheirPartsAndTheLimitKeepsTheCount) {
     EXPECT_EQ(SearchIndex().size(), 0u);
 }
 
+TEST(Search, PinsComeInWalkOrderWhateverOrderTheListsHave) {
+    Board b = searchBoard();
+    // GND's list relinked by hand: C1-1, U7-1, R1-1 (store positions 0, 2, 1), where the board's
+    // builders would have made it run down the store.
+    b.NetList[static_cast<std::size_t>(b.findNet("GND"))].Pins = 0;
+    b.PinStore[0].Next = 2;
+    b.PinStore[2].Next = 1;
+    b.PinStore[1].Next = kNone;
+    const SearchIndex index(b);
+    const SearchAnswer a = index.search("pin:-");
+    EXPECT_EQ(shownHits(index, a),
+              (std::vector<std::string>{"pin:C1-1/E", "pin:U7-1/E", "pin:R1-1/E", "pin:U70-1/E",
+                                        "pin:RU7A-2/E", "pin:R10-1/E", "pin:X-1/E"}));
+    expectSameAnswer(searchBoard(b, "pin:-"), a);
+}
+
 TEST(Search, HiddenValuesLeaveValuesPartNumbersAndTypesOut) {
     Board b = searchBoard();
     b.ValuesHidden = true;
