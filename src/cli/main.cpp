@@ -6,6 +6,7 @@
 //   parvix-cli render PATH [load options] [render options] -o OUT.png|OUT.pdf|OUT.svg
 //   parvix-cli hover PATH [load options] [view options] [hover options] (--at X,Y)...
 //   parvix-cli pick PATH [load options] [view options] [--no-pins] [--vias] (--at X,Y)...
+//   parvix-cli search PATH [load options] QUERY [--limit N]
 //
 // Load options: --neutral NAME, --bom NAME (answer the choice of neutral file and bill of
 // materials), --hide-values (answer No to "Show them?"), --extended-area, --password-file FILE
@@ -16,7 +17,8 @@
 // list as "Copy all to Clipbrd" exports it (CR LF line ends, UTF-8) after "View &BOM" and a click
 // on column N (0 "Designator" to 10 "Angle"; default 0); "render" draws one layer
 // as a board window shows it (see rendercommand.h); "hover" and "pick" tell which pin the pointer
-// finds and what a press selects at points of a window's view (see pointercommand.h). Errors go
+// finds and what a press selects at points of a window's view (see pointercommand.h); "search"
+// answers as the search box does (see searchcommand.h). Errors go
 // to standard error as "error: <message>" with a non-zero exit status.
 
 #include "cliinteraction.h"
@@ -28,6 +30,7 @@
 #include "pointercommand.h"
 #include "renderargs.h"
 #include "rendermodule.h"
+#include "searchcommand.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -63,6 +66,7 @@ void printUsage(std::FILE* to) {
     std::fputs(kUsage, to);
     std::fputs(cli::kRenderUsage, to);
     std::fputs(cli::kPointerUsage, to);
+    std::fputs(cli::kSearchUsage, to);
 }
 
 QJsonValue text(const std::string& s) {
@@ -304,6 +308,14 @@ int runPick(QStringList args) {
     endWithAnswer();
 }
 
+int runSearch(QStringList args) {
+    const cli::LoadFlags flags = cli::takeLoadFlags(args);
+    const cli::SearchArgs opt = cli::parseSearchArgs(args);
+    const std::unique_ptr<Board> board = loadedBoard(flags);
+    printJson(cli::searchAnswer(*board, opt));
+    endWithAnswer();
+}
+
 /// Prints an error of ours as every command does.
 void printError(const Error& e) {
     std::fprintf(stderr, "error: %s\n",
@@ -350,6 +362,8 @@ int main(int argc, char** argv) {
             return runHover(args);
         if (command == "pick")
             return runPick(args);
+        if (command == "search")
+            return runSearch(args);
         throw UsageError(("unknown command " + command).toStdString());
     } catch (const UsageError& e) {
         std::fprintf(stderr, "error: %s\n", e.what());

@@ -6,6 +6,7 @@
 #include "core/load/loadsequence.h"
 #include "core/query/hover.h"
 #include "core/query/pick.h"
+#include "core/query/search.h"
 #include "core/render/viewgeometry.h"
 #include "support/testsupport.h"
 
@@ -480,12 +481,112 @@ TEST_F(Cli, HoverAndPickRefuseWhatMakesNoSense) {
     }
 }
 
+// --- search ---
+
+TEST_F(Cli, SearchAnswersAsTheIndexDoes) {
+    gen::Options o;
+    o.parts = 30;
+    o.pins = 50; // parts of one and two pins: capacitors, resistors and inductors with values
+    const QString path = folder(o);
+    Board board;
+    test::ScriptedInteraction ui;
+    LoadContext context;
+    ASSERT_EQ(GlobFileOpen(board, path, ui, context, {}).outcome, LoadOutcome::Loaded);
+    const SearchIndex index(board);
+
+    // Every result as the core finds it, in its order, with what the tool adds to each kind.
+    for (const QStringList& query :
+         {QStringList{"c1"}, QStringList{"1", "--limit", "7"}, QStringList{"=gnd"},
+          QStringList{"value:*"}, QStringList{"type:c"}, QStringList{"-1", "--limit", "3"}}) {
+        SCOPED_TRACE(query.join(' ').toStdString());
+        const CliRun r = cli(QStringList{"search", path} + query);
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        const QJsonObject j = json(r);
+        const std::size_t limit = query.size() > 1 ? query[2].toUInt() : 200;
+        const SearchAnswer expected = index.search(query[0].toStdString(), limit);
+        EXPECT_GT(expected.Count, 0u);
+        EXPECT_EQ(j["count"].toInteger(), static_cast<qint64>(expected.Count));
+        EXPECT_FALSE(j.contains("suggestions"));
+        const QJsonArray results = j["results"].toArray();
+        ASSERT_EQ(static_cast<std::size_t>(results.size()), expected.Hits.size());
+        for (std::size_t k = 0; k < expected.Hits.size(); ++k) {
+            const SearchHit& hit = expected.Hits[k];
+            const QJsonObject got = results[static_cast<qsizetype>(k)].toObject();
+            EXPECT_EQ(got["kind"].toString().toStdString(), kindName(hit.Kind));
+            EXPECT_EQ(got["name"].toString().toStdString(), index.name(hit));
+            EXPECT_EQ(got["rank"].toString(),
+                      QStringList({"whole", "start", "elsewhere"})[static_cast<int>(hit.Rank)]);
+            QJsonArray parts;
+            for (const Index part : index.partsOf(hit))
+                parts.append(QString::fromStdString(board.CompList.name(part)));
+            switch (hit.Kind) {
+            case SearchKind::Part:
+                EXPECT_EQ(got["value"].toString().toStdString(), board.CompList[hit.Item].Value);
+                EXPECT_EQ(got.size(), 4);
+                break;
+            case SearchKind::Pin: {
+                const TPinPoint& pin = board.PinStore[static_cast<std::size_t>(hit.Item)];
+                EXPECT_EQ(got["net"].toString().toStdString(),
+                          board.NetList[static_cast<std::size_t>(pin.Net)].Name);
+                EXPECT_EQ(QJsonArray{got["part"]}, parts);
+                break;
+            }
+            case SearchKind::Net:
+                EXPECT_EQ(got.size(), 3);
+                break;
+            default:
+                EXPECT_EQ(got["parts"].toArray(), parts);
+                EXPECT_FALSE(parts.isEmpty());
+            }
+        }
+    }
+
+    // Nothing found: the names near the query; hidden values are neither found nor shown.
+    const QJsonObject near = json(cli({"search", path, "gnx"}));
+    EXPECT_EQ(near["count"].toInt(), 0);
+    EXPECT_TRUE(near["results"].toArray().isEmpty());
+    EXPECT_EQ(near["suggestions"].toArray().first().toString(), "GND");
+    const QJsonObject hidden = json(cli({"search", path, "--hide-values", "part:c1"}));
+    EXPECT_GT(hidden["count"].toInt(), 0);
+    EXPECT_FALSE(hidden["results"].toArray().first().toObject().contains("value"));
+    EXPECT_EQ(json(cli({"search", path, "--hide-values", "type:c"}))["count"].toInt(), 0);
+    // A character the board's 8-bit names cannot hold finds nothing (not what "?" finds).
+    EXPECT_EQ(json(cli({"search", path, "=G?D"}))["count"].toInt(), 1);
+    EXPECT_EQ(json(cli({"search", path, QString::fromUtf8("=G\u03A9D")}))["count"].toInt(), 0);
+    const QJsonObject empty = json(cli({"search", path, ""}));
+    EXPECT_EQ(empty["count"].toInt(), 0);
+    EXPECT_TRUE(empty["suggestions"].toArray().isEmpty());
+}
+
+TEST_F(Cli, SearchRefusesWhatMakesNoSense) {
+    const QString path = folder(gen::Options{});
+    const struct {
+        QStringList args;
+        int exit;
+        const char* message;
+    } cases[] = {
+        {{"search", path}, 2, "missing QUERY"},
+        {{"search", path, "u1", "u2"}, 2, "unexpected argument u2"},
+        {{"search", path, "u1", "--bogus"}, 2, "unexpected argument --bogus"},
+        {{"search", path, "u1", "--limit"}, 2, "missing value for --limit"},
+        {{"search", path, "u1", "--limit", "-1"}, 2, "--limit wants a whole number"},
+        {{"search", dir.filePath("none.txt"), "u1"}, 1, "none.txt"},
+    };
+    for (const auto& c : cases) {
+        const CliRun r = cli(c.args);
+        EXPECT_EQ(r.exitCode, c.exit) << c.args.join(' ').toStdString();
+        EXPECT_TRUE(r.err.contains(c.message)) << r.err.toStdString();
+        EXPECT_TRUE(r.out.isEmpty());
+    }
+}
+
 TEST_F(Cli, HelpGoesToStandardOutputAndNoCommandIsAUsageError) {
     const CliRun help = cli({"--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_TRUE(help.out.startsWith("usage: parvix-cli info PATH")) << help.out.toStdString();
     EXPECT_TRUE(help.out.contains("parvix-cli render PATH [--layer N]")); // each command's lines
     EXPECT_TRUE(help.out.contains("parvix-cli pick PATH"));
+    EXPECT_TRUE(help.out.contains("parvix-cli search PATH"));
     EXPECT_TRUE(help.err.isEmpty()) << help.err.toStdString();
     EXPECT_EQ(cli({"-h"}).out, help.out);
 
@@ -539,6 +640,7 @@ TEST_F(Cli, EachCommandLoadsOnlyTheLibrariesItUses) {
         {{"info", loose}, false, false},
         {{"bom", loose}, false, false},
         {{"hover", loose, "--at", "10,10"}, false, false},
+        {{"search", loose, "u1"}, false, false},
         {{"info", zipped}, false, true},
         {{"render", loose, "-o", dir.filePath("x.png")}, true, false},
         {{"render", zipped, "-o", dir.filePath("x.svg")}, true, true},

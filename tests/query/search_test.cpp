@@ -85,8 +85,8 @@ struct QueryCase {
     std::vector<std::string> suggestions = {};
 };
 
-const std::vector<std::string> kU7{"part:U7/W",    "net:U7/W",     "part:U70/S",
-                                   "pin:U7-1/S",   "pin:U70-1/S",  "part:RU7A/E",
+const std::vector<std::string> kU7{"part:U7/W",    "net:U7/W",      "part:U70/S",
+                                   "pin:U7-1/S",   "pin:U70-1/S",   "part:RU7A/E",
                                    "pin:RU7A-2/E", "value:4.7uF/E", "pn:PN-U7/E"};
 
 TEST(Search, QueriesFindRankAndGroupTheBoardsNames) {
@@ -148,7 +148,7 @@ TEST(Search, QueriesFindRankAndGroupTheBoardsNames) {
         {"pin:x1", {}, {"X-1"}},
         {"grm-100x", {}, {"GRM-100N"}},
         {"rc-2k-1", {}, {"RC-2K"}},
-        {"pin:rc-2k", {}, {}}, // kept to its kind
+        {"pin:rc-2k", {}, {}},                           // kept to its kind
         {"pin:ru7a-1", {}, {"RU7A-2", "U7-1", "U70-1"}}, // nearest first
     };
     for (const QueryCase& c : cases) {
@@ -196,6 +196,22 @@ TEST(Search, HitsNameTheirPartsAndTheLimitKeepsTheCount) {
     EXPECT_EQ(SearchIndex().size(), 0u);
 }
 
+TEST(Search, PinsComeInWalkOrderWhateverOrderTheListsHave) {
+    Board b = searchBoard();
+    // GND's list relinked by hand: C1-1, U7-1, R1-1 (store positions 0, 2, 1), where the board's
+    // builders would have made it run down the store.
+    b.NetList[static_cast<std::size_t>(b.findNet("GND"))].Pins = 0;
+    b.PinStore[0].Next = 2;
+    b.PinStore[2].Next = 1;
+    b.PinStore[1].Next = kNone;
+    const SearchIndex index(b);
+    const SearchAnswer a = index.search("pin:-");
+    EXPECT_EQ(shownHits(index, a),
+              (std::vector<std::string>{"pin:C1-1/E", "pin:U7-1/E", "pin:R1-1/E", "pin:U70-1/E",
+                                        "pin:RU7A-2/E", "pin:R10-1/E", "pin:X-1/E"}));
+    expectSameAnswer(searchBoard(b, "pin:-"), a);
+}
+
 TEST(Search, HiddenValuesLeaveValuesPartNumbersAndTypesOut) {
     Board b = searchBoard();
     b.ValuesHidden = true;
@@ -238,8 +254,9 @@ TEST(Search, TheIndexAnswersAsThePlainWalkOnGeneratedBoards) {
         Board b;
         gen::Options o;
         o.seed = seed;
+        // Parts of two pins (with values) and of three.
         o.parts = seed == 3 ? 60 : 400;
-        o.pins = seed == 3 ? 200 : 1500;
+        o.pins = seed == 3 ? 150 : 1000;
         o.lines = 100;
         ASSERT_EQ(loadGeneratedLayout(b, o), QString());
         for (const bool hidden : {false, true}) {
@@ -248,8 +265,8 @@ TEST(Search, TheIndexAnswersAsThePlainWalkOnGeneratedBoards) {
             std::vector<std::string> names;
             for (const Index i : b.CompList.order()) {
                 const TComPoint& c = b.CompList[i];
-                for (const std::string* n : {&b.CompList.name(i), &c.Value, &c.PartNumber,
-                                             &c.PartName})
+                for (const std::string* n :
+                     {&b.CompList.name(i), &c.Value, &c.PartNumber, &c.PartName})
                     if (!n->empty())
                         names.push_back(*n);
             }

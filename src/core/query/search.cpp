@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <optional>
 
 namespace parvix {
@@ -49,8 +48,7 @@ Query parseQuery(std::string_view text) {
     text = trimmed(text);
     for (std::size_t k = 0; k < kKinds; ++k) {
         const std::string_view name = kKindNames[k];
-        if (text.size() > name.size() && text[name.size()] == ':' &&
-            startsWithText(text, name)) {
+        if (text.size() > name.size() && text[name.size()] == ':' && startsWithText(text, name)) {
             q.kind = static_cast<SearchKind>(k);
             text = trimmed(text.substr(name.size() + 1));
             break;
@@ -101,37 +99,99 @@ bool globFrom(std::string_view p, std::string_view s, std::size_t from, bool toE
     }
 }
 
-/// How folded pattern `q` matches name `s` (as read), if at all.
-std::optional<SearchRank> rankOf(const Query& q, std::string_view s) noexcept {
-    const std::string_view p = q.pattern;
-    if (s.size() < q.minLength)
-        return std::nullopt;
-    if (!q.wildcards) {
-        const std::size_t m = p.size();
-        if (q.whole && s.size() != m)
-            return std::nullopt;
-        for (std::size_t i = 0; i + m <= s.size(); ++i) {
-            std::size_t j = 0;
-            while (j < m && sameFolded(s[i + j], p[j]))
-                ++j;
-            if (j == m) {
-                if (i > 0)
-                    return SearchRank::Elsewhere;
-                return m == s.size() ? SearchRank::Whole : SearchRank::Start;
-            }
+/// Whether folded pattern `p` (with "*" and "?") matches `s`: from its start, or from any
+/// position when `freeStart`; to its end when `toEnd`, else any prefix of the rest. One pass
+/// that goes back only to the last "*" (as if the pattern began with one when `freeStart`).
+bool globMatch(std::string_view p, std::string_view s, bool freeStart, bool toEnd) noexcept {
+    std::size_t i = 0;
+    std::size_t j = 0;
+    bool star = freeStart;
+    std::size_t starJ = 0;
+    std::size_t starI = 0;
+    for (;;) {
+        if (j == p.size()) {
+            if (!toEnd || i == s.size())
+                return true;
+        } else if (p[j] == '*') {
+            star = true;
+            starJ = ++j;
+            starI = i;
+            continue;
+        } else if (i < s.size() && (p[j] == '?' || sameFolded(s[i], p[j]))) {
+            ++i;
+            ++j;
+            continue;
         }
-        return std::nullopt;
+        if (!star || starI >= s.size())
+            return false;
+        i = ++starI;
+        j = starJ;
     }
-    if (globFrom(p, s, 0, true))
-        return SearchRank::Whole;
-    if (q.whole)
-        return std::nullopt;
-    if (globFrom(p, s, 0, false))
-        return SearchRank::Start;
-    for (std::size_t from = 1; from + q.minLength <= s.size(); ++from)
-        if (globFrom(p, s, from, false))
-            return SearchRank::Elsewhere;
-    return std::nullopt;
+}
+
+/// How the index matches query `q` to name `s` (as read): kNoRank, or a SearchRank.
+constexpr int kNoRank = -1;
+
+int rankOf(const Query& q, std::string_view s) noexcept {
+    const std::string_view p = q.pattern;
+    const std::size_t n = s.size();
+    if (n < q.minLength)
+        return kNoRank;
+    if (q.wildcards) {
+        if (globMatch(p, s, false, true))
+            return static_cast<int>(SearchRank::Whole);
+        if (q.whole)
+            return kNoRank;
+        if (globMatch(p, s, false, false))
+            return static_cast<int>(SearchRank::Start);
+        // A match found with a free start begins after the first byte: the start had none.
+        return globMatch(p, s, true, false) ? static_cast<int>(SearchRank::Elsewhere) : kNoRank;
+    }
+    const std::size_t m = p.size();
+    if (q.whole && n != m)
+        return kNoRank;
+    const char first = p[0];
+    for (std::size_t i = 0; i + m <= n; ++i) {
+        if (foldByte(s[i]) != first)
+            continue;
+        std::size_t j = 1;
+        while (j < m && foldByte(s[i + j]) == p[j])
+            ++j;
+        if (j == m) {
+            if (i > 0)
+                return static_cast<int>(SearchRank::Elsewhere);
+            return static_cast<int>(m == n ? SearchRank::Whole : SearchRank::Start);
+        }
+        if (q.whole)
+            break;
+    }
+    return kNoRank;
+}
+
+/// @brief The kinds of bytes a text holds, one bit each: the digits, the letters (folded) and the
+/// other bytes spread over the remaining bits. A name can only hold a pattern whose bits it has
+/// all, and each bit one text has and the other lacks costs one edit at least.
+std::uint64_t bitOf(char folded) noexcept {
+    const auto c = static_cast<unsigned char>(folded);
+    if (c >= '0' && c <= '9')
+        return std::uint64_t{1} << (c - '0');
+    if (c >= 'a' && c <= 'z')
+        return std::uint64_t{1} << (10 + c - 'a');
+    return std::uint64_t{1} << (36 + c % 28);
+}
+
+/// Whether `bits` has more than `n` bits set (n is small: a few steps, no table or call).
+bool moreBitsThan(std::uint64_t bits, std::size_t n) noexcept {
+    for (std::size_t k = 0; k < n && bits != 0; ++k)
+        bits &= bits - 1;
+    return bits != 0;
+}
+
+std::uint64_t bitsOf(std::string_view s) noexcept {
+    std::uint64_t bits = 0;
+    for (const char c : s)
+        bits |= bitOf(foldByte(c));
+    return bits;
 }
 
 std::optional<SearchRank> better(std::optional<SearchRank> a, std::optional<SearchRank> b) {
@@ -158,33 +218,86 @@ constexpr std::size_t kSuggestions = 5;
 /// in list order.
 struct DistinctTexts {
     std::vector<std::string_view> texts; ///< the first part's spelling
-    std::vector<std::vector<Index>> parts;
+    /// Text g's parts are parts[starts[g] .. starts[g + 1]).
+    std::vector<std::uint32_t> starts{0};
+    std::vector<Index> parts;
 };
 
-/// Values, part numbers and types of the board's parts in list order (nothing when values are
-/// hidden).
-std::array<DistinctTexts, 3> distinctTexts(const Board& board) {
+/// Values, part numbers and types of the board's parts (CompList positions in list order:
+/// `order`), nothing when values are hidden.
+std::array<DistinctTexts, 3> distinctTexts(const Board& board, const std::vector<Index>& order) {
     std::array<DistinctTexts, 3> all;
     if (board.ValuesHidden)
         return all;
-    std::array<detail::FoldMap, 3> seen;
-    for (const Index part : board.CompList.order()) {
-        const TComPoint& c = board.CompList[part];
-        const std::array<const std::string*, 3> texts{&c.Value, &c.PartNumber, &c.PartName};
-        for (std::size_t k = 0; k < 3; ++k) {
-            if (texts[k]->empty())
+    std::vector<Index> textOf(order.size());
+    for (std::size_t k = 0; k < 3; ++k) {
+        DistinctTexts& d = all[k];
+        detail::FoldMap seen;
+        std::vector<std::uint32_t> counts;
+        for (std::size_t at = 0; at < order.size(); ++at) {
+            const TComPoint& c = board.CompList[order[at]];
+            const std::string& t = k == 0 ? c.Value : k == 1 ? c.PartNumber : c.PartName;
+            if (t.empty()) {
+                textOf[at] = kNone;
                 continue;
-            DistinctTexts& d = all[k];
-            const auto [group, added] =
-                seen[k].emplace(*texts[k], static_cast<Index>(d.texts.size()));
-            if (added) {
-                d.texts.push_back(*texts[k]);
-                d.parts.emplace_back();
             }
-            d.parts[static_cast<std::size_t>(group)].push_back(part);
+            const auto [g, added] = seen.emplace(t, static_cast<Index>(d.texts.size()));
+            if (added) {
+                d.texts.push_back(t);
+                counts.push_back(0);
+            }
+            textOf[at] = g;
+            ++counts[static_cast<std::size_t>(g)];
         }
+        // Each text's parts in list order, one after the other.
+        d.starts.resize(counts.size() + 1);
+        for (std::size_t g = 0; g < counts.size(); ++g)
+            d.starts[g + 1] = d.starts[g] + counts[g];
+        d.parts.resize(d.starts.back());
+        std::vector<std::uint32_t> next(d.starts.begin(), d.starts.end() - 1);
+        for (std::size_t at = 0; at < order.size(); ++at)
+            if (textOf[at] != kNone)
+                d.parts[next[static_cast<std::size_t>(textOf[at])]++] = order[at];
     }
     return all;
+}
+
+/// True when walk order is (net position, descending store position): every net's list holds
+/// exactly the pins that name the net, from the last in the store down to the first, as the
+/// board's builders make the lists (the hover index checks the same). Checked in store order.
+bool listsRunDownTheStore(const Board& board) {
+    std::vector<Index> last(board.NetList.size(), kNone);
+    for (std::size_t i = 0; i < board.PinStore.size(); ++i) {
+        const TPinPoint& p = board.PinStore[i];
+        if (p.Net < 0 || static_cast<std::size_t>(p.Net) >= last.size() ||
+            p.Next != last[static_cast<std::size_t>(p.Net)])
+            return false;
+        last[static_cast<std::size_t>(p.Net)] = static_cast<Index>(i);
+    }
+    for (std::size_t n = 0; n < last.size(); ++n)
+        if (board.NetList[n].Pins != last[n])
+            return false;
+    return true;
+}
+
+/// Every pin's PinStore position in walk order. Where the lists run down the store the order
+/// follows from the store read in its own order, without chasing the lists through memory.
+std::vector<Index> pinsInWalkOrder(const Board& board) {
+    std::vector<Index> order;
+    order.reserve(board.PinStore.size());
+    if (!listsRunDownTheStore(board)) {
+        board.forEachPin([&](const TPinPoint& pin) { order.push_back(board.pinIndex(pin)); });
+        return order;
+    }
+    std::vector<std::uint32_t> next(board.NetList.size() + 1, 0);
+    for (const TPinPoint& p : board.PinStore)
+        ++next[static_cast<std::size_t>(p.Net) + 1];
+    for (std::size_t n = 1; n < next.size(); ++n)
+        next[n] += next[n - 1];
+    order.resize(board.PinStore.size());
+    for (std::size_t i = board.PinStore.size(); i-- > 0;)
+        order[next[static_cast<std::size_t>(board.PinStore[i].Net)]++] = static_cast<Index>(i);
+    return order;
 }
 
 } // namespace
@@ -203,6 +316,8 @@ struct SearchIndex::Data {
     std::vector<std::uint32_t> offsets{0};
     /// Entries of kind k: kindStart[k] .. kindStart[k + 1].
     std::array<std::uint32_t, kKinds + 1> kindStart{};
+    /// Per entry: the kinds of bytes of its name (bitsOf), a value's with its shorthand's.
+    std::vector<std::uint64_t> bits;
     /// Per entry: the hit's Item (CompList, PinStore or NetList position, or the position among
     /// the distinct texts of its kind).
     std::vector<Index> items;
@@ -225,7 +340,8 @@ struct SearchIndex::Data {
         return std::string_view(names).substr(offsets[e], offsets[e + 1] - offsets[e]);
     }
     std::string_view shorthandAt(std::size_t v) const noexcept {
-        return std::string_view(shorthands).substr(shortStarts[v], shortStarts[v + 1] - shortStarts[v]);
+        return std::string_view(shorthands)
+            .substr(shortStarts[v], shortStarts[v + 1] - shortStarts[v]);
     }
     SearchKind kindAt(std::size_t e) const noexcept {
         std::size_t k = 0;
@@ -237,7 +353,12 @@ struct SearchIndex::Data {
         names.append(name);
         offsets.push_back(static_cast<std::uint32_t>(names.size()));
         items.push_back(item);
+        bits.push_back(bitsOf(name));
     }
+    /// The names of entries begin .. end nearest folded text `p` (see suggestionReach), nearest
+    /// first, then in entry order; names equal ignoring case once.
+    std::vector<std::string> suggestions(std::string_view p, std::size_t begin,
+                                         std::size_t end) const;
     /// The entry of a hit, or kNoEntry when the hit names none.
     std::uint32_t entryOfHit(const SearchHit& hit) const noexcept {
         const std::size_t k = kindPosition(hit.Kind);
@@ -246,20 +367,90 @@ struct SearchIndex::Data {
         const auto item = static_cast<std::size_t>(hit.Item);
         if (k < 3)
             return item < entryOf[k].size() ? entryOf[k][item] : kNoEntry;
-        return item < kindStart[k + 1] - kindStart[k] ? kindStart[k] + static_cast<std::uint32_t>(item)
-                                                       : kNoEntry;
+        return item < kindStart[k + 1] - kindStart[k]
+                   ? kindStart[k] + static_cast<std::uint32_t>(item)
+                   : kNoEntry;
     }
 };
 
+std::vector<std::string> SearchIndex::Data::suggestions(std::string_view p, std::size_t begin,
+                                                        std::size_t end) const {
+    const std::size_t reach = suggestionReach(p.size());
+    const std::uint64_t pBits = bitsOf(p);
+    const std::size_t values = kindStart[kindPosition(SearchKind::Value)];
+    const std::size_t valueCount = kindStart[kindPosition(SearchKind::Value) + 1] - values;
+    struct Near {
+        std::size_t distance;
+        std::size_t entry;
+    };
+    std::vector<Near> near;
+    std::vector<std::size_t> row(p.size() + 1);
+    for (std::size_t e = begin; e < end; ++e) {
+        const std::string_view s = nameAt(e);
+        if (s.size() + reach < p.size() || p.size() + reach < s.size())
+            continue;
+        // Each kind of byte one text has and the other lacks costs an edit: most names are
+        // too far by their bits alone (a value's bits hold its shorthand's as well, so only
+        // the query's bytes the value lacks count there).
+        const bool value = e - values < valueCount;
+        if (moreBitsThan(pBits & ~bits[e], reach) ||
+            (!value && moreBitsThan(bits[e] & ~pBits, reach)))
+            continue;
+        for (std::size_t j = 0; j <= p.size(); ++j)
+            row[j] = j;
+        std::size_t best = 0;
+        for (std::size_t i = 1; i <= s.size(); ++i) {
+            std::size_t diagonal = row[0];
+            row[0] = i;
+            best = i;
+            for (std::size_t j = 1; j <= p.size(); ++j) {
+                const std::size_t up = row[j];
+                row[j] = std::min({row[j] + 1, row[j - 1] + 1,
+                                   diagonal + (sameFolded(s[i - 1], p[j - 1]) ? 0 : 1)});
+                diagonal = up;
+                best = std::min(best, row[j]);
+            }
+            if (best > reach)
+                break; // a row never goes below its smallest entry
+        }
+        if (best <= reach && row[p.size()] <= reach)
+            near.push_back({row[p.size()], e});
+    }
+    std::stable_sort(near.begin(), near.end(),
+                     [](const Near& a, const Near& b) { return a.distance < b.distance; });
+    std::vector<std::string> out;
+    std::vector<std::string> folded;
+    for (const Near& n : near) {
+        if (out.size() == kSuggestions)
+            break;
+        std::string f = foldCase(nameAt(n.entry));
+        if (std::find(folded.begin(), folded.end(), f) != folded.end())
+            continue;
+        folded.push_back(std::move(f));
+        out.emplace_back(nameAt(n.entry));
+    }
+    return out;
+}
+
 SearchIndex::SearchIndex(const Board& board) {
     auto d = std::make_shared<Data>();
+    const std::vector<Index> parts = board.CompList.order();
+    const std::vector<Index> pins = pinsInWalkOrder(board);
+    const std::array<DistinctTexts, 3> texts = distinctTexts(board, parts);
+    const std::size_t entries = parts.size() + pins.size() + board.NetList.size() +
+                                texts[0].texts.size() + texts[1].texts.size() +
+                                texts[2].texts.size();
+    d->offsets.reserve(entries + 1);
+    d->items.reserve(entries);
+    d->bits.reserve(entries);
+    d->names.reserve(entries * 8);
     const auto mark = [&](SearchKind k) {
         d->kindStart[kindPosition(k)] = static_cast<std::uint32_t>(d->size());
     };
 
     mark(SearchKind::Part);
     d->entryOf[0].assign(static_cast<std::size_t>(board.CompList.size()), Data::kNoEntry);
-    for (const Index part : board.CompList.order()) {
+    for (const Index part : parts) {
         const std::string& name = board.CompList.name(part);
         if (name.empty())
             continue;
@@ -269,14 +460,24 @@ SearchIndex::SearchIndex(const Board& board) {
 
     mark(SearchKind::Pin);
     d->entryOf[1].assign(board.PinStore.size(), Data::kNoEntry);
-    board.forEachPin([&](const TPinPoint& pin) {
+    d->pinParts.reserve(pins.size());
+    // The pins lie all over the store: the two parts of their records read here are asked for
+    // a few pins ahead.
+    constexpr std::size_t kAhead = 16;
+    for (std::size_t k = 0; k < pins.size(); ++k) {
+        if (k + kAhead < pins.size()) {
+            const TPinPoint& ahead = board.PinStore[static_cast<std::size_t>(pins[k + kAhead])];
+            detail::prefetchMemory(&ahead.PinName);
+            detail::prefetchMemory(&ahead.PartIndex);
+        }
+        const Index i = pins[k];
+        const TPinPoint& pin = board.PinStore[static_cast<std::size_t>(i)];
         if (pin.PinName.empty())
-            return;
-        const Index i = board.pinIndex(pin);
+            continue;
         d->entryOf[1][static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(d->size());
         d->add(pin.PinName, i);
         d->pinParts.push_back(pin.PartIndex);
-    });
+    }
 
     mark(SearchKind::Net);
     d->entryOf[2].assign(board.NetList.size(), Data::kNoEntry);
@@ -288,20 +489,24 @@ SearchIndex::SearchIndex(const Board& board) {
         d->add(name, static_cast<Index>(n));
     }
 
-    const std::array<DistinctTexts, 3> texts = distinctTexts(board);
     for (std::size_t k = 0; k < 3; ++k) {
         mark(static_cast<SearchKind>(k + 3));
-        for (std::size_t g = 0; g < texts[k].texts.size(); ++g) {
-            d->add(texts[k].texts[g], static_cast<Index>(g));
-            const std::vector<Index>& parts = texts[k].parts[g];
-            d->groupParts.insert(d->groupParts.end(), parts.begin(), parts.end());
-            d->groupStarts.push_back(static_cast<std::uint32_t>(d->groupParts.size()));
+        const DistinctTexts& t = texts[k];
+        for (std::size_t g = 0; g < t.texts.size(); ++g) {
+            d->add(t.texts[g], static_cast<Index>(g));
             if (k == 0) {
-                d->shorthands += shorthandOf(texts[k].texts[g]);
+                const std::string shorthand = shorthandOf(t.texts[g]);
+                d->bits.back() |= bitsOf(shorthand);
+                d->shorthands += shorthand;
                 d->shortStarts.push_back(static_cast<std::uint32_t>(d->shorthands.size()));
             }
         }
+        const std::uint32_t base = static_cast<std::uint32_t>(d->groupParts.size());
+        d->groupParts.insert(d->groupParts.end(), t.parts.begin(), t.parts.end());
+        for (std::size_t g = 1; g < t.starts.size(); ++g)
+            d->groupStarts.push_back(base + t.starts[g]);
     }
+    d->names.shrink_to_fit();
     d->kindStart[kKinds] = static_cast<std::uint32_t>(d->size());
     mData = std::move(d);
 }
@@ -315,9 +520,10 @@ std::size_t SearchIndex::overheadBytes() const noexcept {
         return 0;
     const Data& d = *mData;
     const auto bytes = [](const auto& v) { return v.capacity() * sizeof(v[0]); };
-    std::size_t n = sizeof(Data) + bytes(d.offsets) + bytes(d.items) + bytes(d.pinParts) +
-                    bytes(d.groupStarts) + bytes(d.groupParts) + bytes(d.shortStarts) +
-                    d.shorthands.capacity() + (d.names.capacity() - d.names.size());
+    std::size_t n = sizeof(Data) + bytes(d.offsets) + bytes(d.bits) + bytes(d.items) +
+                    bytes(d.pinParts) + bytes(d.groupStarts) + bytes(d.groupParts) +
+                    bytes(d.shortStarts) + d.shorthands.capacity() +
+                    (d.names.capacity() - d.names.size());
     for (const auto& e : d.entryOf)
         n += bytes(e);
     return n;
@@ -367,17 +573,32 @@ SearchAnswer SearchIndex::search(std::string_view text, std::size_t limit) const
         end = d.kindStart[kindPosition(*q.kind) + 1];
     }
     const std::size_t values = d.kindStart[kindPosition(SearchKind::Value)];
-    const std::size_t valuesEnd = d.kindStart[kindPosition(SearchKind::Value) + 1];
+    const std::size_t valueCount = d.kindStart[kindPosition(SearchKind::Value) + 1] - values;
+    std::uint64_t need = 0;
+    for (const char c : q.pattern)
+        if (c != '*' && c != '?')
+            need |= bitOf(c);
 
+    // Entries stand in result order within a rank, so each rank's first `limit` are the first
+    // met; the rest are only counted.
     std::array<std::vector<std::uint32_t>, 3> ranked;
     std::array<std::size_t, 3> counts{};
+    const char* names = d.names.data();
+    const std::uint32_t* offsets = d.offsets.data();
+    const std::uint64_t* bits = d.bits.data();
     for (std::size_t e = begin; e < end; ++e) {
-        std::optional<SearchRank> r = rankOf(q, d.nameAt(e));
-        if (e >= values && e < valuesEnd)
-            r = better(r, rankOf(q, d.shorthandAt(e - values)));
-        if (!r)
+        if ((bits[e] & need) != need)
             continue;
-        const auto k = static_cast<std::size_t>(*r);
+        const std::string_view name(names + offsets[e], offsets[e + 1] - offsets[e]);
+        int r = rankOf(q, name);
+        if (e - values < valueCount) {
+            const int byShorthand = rankOf(q, d.shorthandAt(e - values));
+            if (byShorthand != kNoRank && (r == kNoRank || byShorthand < r))
+                r = byShorthand;
+        }
+        if (r == kNoRank)
+            continue;
+        const auto k = static_cast<std::size_t>(r);
         ++counts[k];
         if (ranked[k].size() < limit)
             ranked[k].push_back(static_cast<std::uint32_t>(e));
@@ -389,49 +610,8 @@ SearchAnswer SearchIndex::search(std::string_view text, std::size_t limit) const
                 break;
             answer.Hits.push_back({d.kindAt(e), static_cast<SearchRank>(k), d.items[e]});
         }
-    if (answer.Count == 0) {
-        // The names nearest the query, nearest first, then in result order.
-        const std::size_t reach = suggestionReach(q.pattern.size());
-        struct Near {
-            std::size_t distance;
-            std::size_t entry;
-        };
-        std::vector<Near> near;
-        std::vector<std::size_t> row;
-        for (std::size_t e = begin; e < end; ++e) {
-            const std::string_view s = d.nameAt(e);
-            const std::string_view p = q.pattern;
-            if (s.size() + reach < p.size() || p.size() + reach < s.size())
-                continue;
-            row.resize(p.size() + 1);
-            for (std::size_t j = 0; j <= p.size(); ++j)
-                row[j] = j;
-            for (std::size_t i = 1; i <= s.size(); ++i) {
-                std::size_t diagonal = row[0];
-                row[0] = i;
-                for (std::size_t j = 1; j <= p.size(); ++j) {
-                    const std::size_t up = row[j];
-                    row[j] = std::min({row[j] + 1, row[j - 1] + 1,
-                                       diagonal + (sameFolded(s[i - 1], p[j - 1]) ? 0 : 1)});
-                    diagonal = up;
-                }
-            }
-            if (row[p.size()] <= reach)
-                near.push_back({row[p.size()], e});
-        }
-        std::stable_sort(near.begin(), near.end(),
-                         [](const Near& a, const Near& b) { return a.distance < b.distance; });
-        std::vector<std::string> folded;
-        for (const Near& n : near) {
-            if (answer.Suggestions.size() == kSuggestions)
-                break;
-            std::string f = foldCase(d.nameAt(n.entry));
-            if (std::find(folded.begin(), folded.end(), f) != folded.end())
-                continue;
-            folded.push_back(std::move(f));
-            answer.Suggestions.emplace_back(d.nameAt(n.entry));
-        }
-    }
+    if (answer.Count == 0)
+        answer.Suggestions = d.suggestions(q.pattern, begin, end);
     return answer;
 }
 
@@ -456,15 +636,14 @@ SearchAnswer searchBoard(const Board& board, std::string_view text, std::size_t 
     });
     for (std::size_t n = 0; n < board.NetList.size(); ++n)
         all.push_back({SearchKind::Net, static_cast<Index>(n), board.NetList[n].Name, {}});
-    const std::array<DistinctTexts, 3> texts = distinctTexts(board);
+    const std::array<DistinctTexts, 3> texts = distinctTexts(board, board.CompList.order());
     for (std::size_t k = 0; k < 3; ++k)
         for (std::size_t g = 0; g < texts[k].texts.size(); ++g)
             all.push_back({static_cast<SearchKind>(k + 3), static_cast<Index>(g),
                            std::string(texts[k].texts[g]),
                            k == 0 ? shorthandOf(texts[k].texts[g]) : std::string()});
-    std::erase_if(all, [&](const Candidate& c) {
-        return c.name.empty() || (q.kind && c.kind != *q.kind);
-    });
+    std::erase_if(
+        all, [&](const Candidate& c) { return c.name.empty() || (q.kind && c.kind != *q.kind); });
 
     // Every name through the wildcard matcher, literal patterns included.
     const auto rank = [&](const std::string& name) -> std::optional<SearchRank> {

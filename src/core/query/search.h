@@ -11,6 +11,8 @@
 ///   before a "=": "pin:=u7-1");
 /// - a value also matches by its shorthand as the board shows it ("2k" finds "2.0k").
 /// Blanks around the query are ignored; an empty query (or a prefix alone) finds nothing.
+/// (Blanks after a prefix and after "=" are ignored too; a prefix is recognised in any letter
+/// case, an unknown word before ":" is plain text.)
 ///
 /// Answers are ranked: the whole name, then the start of a name, then elsewhere; within a rank by
 /// kind (SearchKind order), then in the model's order (parts in list order, pins in walk order,
@@ -56,6 +58,9 @@ struct SearchAnswer {
     std::vector<SearchHit> Hits;  ///< the first `limit` of them, in rank order
     /// Up to five names close to the query (by edit distance, then in rank order), only when
     /// nothing was found and the query was not empty.
+    /// (The whole name against the query's text after its prefix and "=", wildcards as plain
+    /// characters, ignoring letter case; at most 1 edit away for texts of up to 4 characters, 2
+    /// up to 8, 3 beyond; names equal ignoring case once; only names of the prefix's kind.)
     std::vector<std::string> Suggestions;
 };
 
