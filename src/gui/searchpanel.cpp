@@ -186,7 +186,12 @@ void SearchPanel::runQuery(bool open) {
         return;
     }
     mWaiting = false;
-    mAnswer = mIndex->search(fromQString(text), kShown);
+    // A character outside Latin-1 is in no name of the board; as a byte it would become "?",
+    // which stands for any character.
+    const bool latin1 =
+        std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() <= 0xFF; });
+    if (latin1)
+        mAnswer = mIndex->search(fromQString(text), kShown);
     fillList();
     if (open)
         openPopup();

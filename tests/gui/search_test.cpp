@@ -97,6 +97,14 @@ TEST_F(SearchBox, TypingListsEveryKindWithWhatItBelongsTo) {
     key(Qt::Key_Down);
     EXPECT_TRUE(search().popup()->isVisible());
 
+    // A character no 8-bit name holds finds nothing (as a byte it would be the wildcard "?").
+    type("u");
+    QTest::sendKeyEvent(QTest::Press, field(), Qt::Key_unknown, QStringLiteral("\u03A9"),
+                        Qt::NoModifier);
+    ASSERT_EQ(field()->text(), QStringLiteral("u\u03A9"));
+    EXPECT_EQ(search().list()->topLevelItemCount(), 0);
+    EXPECT_EQ(search().countLabel()->text(), "nothing found");
+
     // Nothing typed, nothing listed.
     field()->selectAll();
     key(Qt::Key_Backspace);
