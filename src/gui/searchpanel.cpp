@@ -17,6 +17,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QLocale>
+#include <QScopeGuard>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -117,11 +118,13 @@ void SearchPanel::boardLoaded() {
     boardChanging();
     const unsigned generation = mGeneration;
     const auto build = [this, generation, &board = mHost.board()] {
-        auto index = std::make_shared<const SearchIndex>(board);
-        // Told on the window's own thread; the panel waits for this build before it goes.
-        QMetaObject::invokeMethod(
-            this, [this, generation] { indexBuilt(generation); }, Qt::QueuedConnection);
-        return index;
+        // Told on the window's own thread, also of a build that failed; the panel waits for
+        // this build before it goes.
+        const auto told = qScopeGuard([this, generation] {
+            QMetaObject::invokeMethod(
+                this, [this, generation] { indexBuilt(generation); }, Qt::QueuedConnection);
+        });
+        return std::make_shared<const SearchIndex>(board);
     };
     try {
         mBuild = std::async(std::launch::async, build);
