@@ -6,7 +6,7 @@
 
 #include <QJsonArray>
 
-#include <algorithm>
+#include <optional>
 
 namespace parvix::cli {
 
@@ -65,12 +65,8 @@ SearchArgs parseSearchArgs(const QStringList& args) {
 
 QJsonObject searchAnswer(const Board& board, const SearchArgs& args) {
     const SearchIndex index(board);
-    // A character outside Latin-1 is in no name of the board; as a byte it would become "?",
-    // which stands for any character.
-    const bool latin1 = std::all_of(args.query.begin(), args.query.end(),
-                                    [](QChar c) { return c.unicode() <= 0xFF; });
-    const SearchAnswer found =
-        latin1 ? index.search(fromQString(args.query), args.limit) : SearchAnswer();
+    const std::optional<std::string> query = queryBytes(args.query);
+    const SearchAnswer found = query ? index.search(*query, args.limit) : SearchAnswer();
     QJsonArray results;
     for (const SearchHit& hit : found.Hits) {
         QJsonObject r{{"kind", text(kindName(hit.Kind))},

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <optional>
 #include <random>
 #include <span>
 #include <string>
@@ -210,6 +211,16 @@ TEST(Search, PinsComeInWalkOrderWhateverOrderTheListsHave) {
               (std::vector<std::string>{"pin:C1-1/E", "pin:U7-1/E", "pin:R1-1/E", "pin:U70-1/E",
                                         "pin:RU7A-2/E", "pin:R10-1/E", "pin:X-1/E"}));
     expectSameAnswer(searchBoard(b, "pin:-"), a);
+}
+
+TEST(Search, TypedTextsBecomeTheBytesOfTheModelsNames) {
+    const std::string micro = "=\xB5"
+                              "a*";
+    EXPECT_EQ(queryBytes(QString::fromUtf8("=\u00B5a*")), micro);
+    EXPECT_EQ(queryBytes(QString()), std::optional<std::string>(""));
+    // No name holds a character beyond Latin-1: such a text finds nothing, where the "?" a
+    // plain conversion makes of it would stand for any character.
+    EXPECT_EQ(queryBytes(QString::fromUtf8("U\u03A9")), std::nullopt);
 }
 
 TEST(Search, HiddenValuesLeaveValuesPartNumbersAndTypesOut) {

@@ -168,9 +168,10 @@ int rankOf(const Query& q, std::string_view s) noexcept {
     return kNoRank;
 }
 
-/// @brief The kinds of bytes a text holds, one bit each: the digits, the letters (folded) and the
-/// other bytes spread over the remaining bits. A name can only hold a pattern whose bits it has
-/// all, and each bit one text has and the other lacks costs one edit at least.
+/// The kind of a folded byte as one bit of 64: one for each digit and each letter, the other
+/// bytes spread over the remaining bits. A text's bits are those of its bytes: a name can only
+/// hold a pattern whose bits it has all, and each bit one text has and the other lacks costs one
+/// edit at least.
 std::uint64_t bitOf(char folded) noexcept {
     const auto c = static_cast<unsigned char>(folded);
     if (c >= '0' && c <= '9')
@@ -613,6 +614,13 @@ SearchAnswer SearchIndex::search(std::string_view text, std::size_t limit) const
     if (answer.Count == 0)
         answer.Suggestions = d.suggestions(q.pattern, begin, end);
     return answer;
+}
+
+std::optional<std::string> queryBytes(const QString& typed) {
+    for (const QChar c : typed)
+        if (c.unicode() > 0xFF)
+            return std::nullopt;
+    return fromQString(typed);
 }
 
 // --- the reference walk ----------------------------------------------------------------------

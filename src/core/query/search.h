@@ -21,9 +21,12 @@
 
 #include "core/model/board.h"
 
+#include <QString>
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -90,6 +93,11 @@ private:
     struct Data;
     std::shared_ptr<const Data> mData;
 };
+
+/// The query a typed text stands for: its bytes as the model holds names (Latin-1); nothing
+/// when it holds a character outside Latin-1, which no name can hold (as a byte it would become
+/// "?", a wildcard), so that such a text finds nothing.
+std::optional<std::string> queryBytes(const QString& typed);
 
 /// The answer SearchIndex(board).search(query, limit) gives, found by a plain walk over the
 /// board's tables without an index: the reference the index is tested against. Hits of values,
