@@ -23,6 +23,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
+#include <string>
 #include <system_error>
 
 namespace parvix {
@@ -189,12 +191,9 @@ void SearchPanel::runQuery(bool open) {
         return;
     }
     mWaiting = false;
-    // A character outside Latin-1 is in no name of the board; as a byte it would become "?",
-    // which stands for any character.
-    const bool latin1 =
-        std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() <= 0xFF; });
-    if (latin1)
-        mAnswer = mIndex->search(fromQString(text), kShown);
+    // A character no name holds finds nothing.
+    if (const std::optional<std::string> query = queryBytes(text))
+        mAnswer = mIndex->search(*query, kShown);
     fillList();
     if (open)
         openPopup();
