@@ -155,12 +155,15 @@ TEST_F(SearchBox, EnterOnAPinFindsItAsTheFindButtonDoesAndScrollsItIntoView) {
     key(Qt::Key_Return);
     EXPECT_EQ(QPoint(top->scrollX(), top->scrollY()), before);
 
-    // A part: the same marks as the button gives, the part greyed when the next is found.
+    // A part: found as the button finds it, and centred on the middle of its pins.
     const Index u7 = b.CompList.find("U7");
+    top->scrollTo(top->Pcb1->width(), top->Pcb1->height());
     type("part:u7");
     key(Qt::Key_Return);
     EXPECT_EQ(mMain->state().FoundPart, u7);
     EXPECT_EQ(bar().PinCombo->currentText(), "U7");
+    const QPoint middle = PixelMap(top->Pcb)(30, 70); // between U7-1 and U7-2
+    EXPECT_LE((shown(top).center() - middle).manhattanLength(), 4);
     bar().ZoomSpinEdit->setValue(100);
     search().activateRow(0);
     EXPECT_EQ(at(top, 30, 80), kEmphasised);
