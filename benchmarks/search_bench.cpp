@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
     const std::pair<const char*, const char*> queries[] = {
         {"one_letter", "u"},          {"two_letters", "u1"},      {"designator", "U1234"},
         {"wildcard", "u1*-2"},        {"whole", "=n123"},         {"no_hit", "xq17"},
-        {"no_hit_long", "gnd_x_vcc"}, {"part_number", "pn-1234"},
+        {"no_hit_long", "gnd_x_vcc"}, {"no_hit_pin", "u12345-9"}, {"part_number", "pn-1234"},
     };
     for (const auto& [name, query] : queries)
         benchmark::RegisterBenchmark((std::string("Search/") + name).c_str(), BM_Search,
