@@ -108,7 +108,7 @@ TMainForm::~TMainForm() {
     delete mMdi;
     mMdi = nullptr;
     forgetCullIndex();
-    mSearch->boardChanging(); // a build still reading the board ends first
+    mSearch->detach(); // a build still reading the board ends first
 }
 
 void TMainForm::connectActions() {

@@ -110,6 +110,14 @@ SearchPanel::~SearchPanel() {
     boardChanging();
 }
 
+void SearchPanel::detach() {
+    boardChanging();
+    field()->removeEventFilter(this);
+    mFrame.removeEventFilter(this);
+    field()->disconnect(this);
+    mList->disconnect(this);
+}
+
 QLineEdit* SearchPanel::field() const {
     return mBar.SearchEdit;
 }

@@ -50,6 +50,9 @@ public:
     /// The board is about to change or go: the index is dropped (after a build still running
     /// ends) and the result list closes. The field keeps its text.
     void boardChanging();
+    /// The main window is going: the index is dropped and the panel stops watching the field
+    /// and the window, whose widgets are destroyed next (their last events must not reach it).
+    void detach();
     /// Whether the index of the loaded board is there to search.
     bool indexReady() const { return mIndex != nullptr; }
 
