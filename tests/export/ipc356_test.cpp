@@ -123,12 +123,12 @@ TEST(Ipc356, TestRecordsFieldByField) {
          "X0012Y0008R180"},
         {"317", "GND           ", "CONNEC", "-", "1234", "A00", "X+003000", "Y+004000",
          "X0012Y0000R090"},
-        {"317", "GND           ", "VIA   ", " ", "    ", "A00", "X+000125", "Y-000033",
+        {"317", "GND           ", "VIA   ", "-", "    ", "A00", "X+000125", "Y-000033",
          "X0006Y0000R000"},
         // the long name by its alias; the pad angle adds to the part's rotation
         {"327", "NNAME1        ", "C1    ", "-", "2   ", "A04", "X+000050", "Y+000055",
          "X0012Y0008R090"},
-        {"317", "NNAME1        ", "VIA   ", " ", "    ", "A01", "X+000080", "Y+000090",
+        {"317", "NNAME1        ", "VIA   ", "-", "    ", "A01", "X+000080", "Y+000090",
          "X0004Y0000R000"},
     };
     ASSERT_EQ(r.size() - 9, std::size(expected));

@@ -21,7 +21,7 @@ namespace parvix {
 //    4-17   net name, left-justified         the name, or its alias "NNAMEn" when longer than 14
 //   18-20   blank
 //   21-26   reference designator             "VIA" for a via; longer designators are cut to 6
-//   27      "-" when a pin number follows
+//   27      "-"                              also for a via, whose pin number stays blank
 //   28-31   pin number                       cut to 4
 //   32      mid-point flag                   blank: every record is a net end point
 //   33      "D"                              33-38 blank when the hole is not known
@@ -219,10 +219,8 @@ private:
         r.put(1, code);
         r.put(4, net, kIpcNetNameLength);
         r.put(21, refdes, 6);
-        if (!pinNumber.empty()) {
-            r.put(27, "-");
-            r.put(28, pinNumber, 4);
-        }
+        r.put(27, "-");
+        r.put(28, pinNumber, 4);
         coordinate(r, 42, 'X', x);
         coordinate(r, 50, 'Y', y);
     }
