@@ -280,8 +280,8 @@ void CommandPanel::desigChanged(bool on) {
 void CommandPanel::showFlipState(bool on) {
     QPalette palette = FlipCheckBox->palette();
     // Off, the text colour of the look in use (black in the light one).
-    palette.setColor(QPalette::WindowText,
-                     on ? QColor(Qt::red) : QApplication::palette(FlipCheckBox).color(QPalette::WindowText));
+    const QColor off = QApplication::palette(FlipCheckBox).color(QPalette::WindowText);
+    palette.setColor(QPalette::WindowText, on ? QColor(Qt::red) : off);
     FlipCheckBox->setPalette(palette);
 }
 

@@ -68,8 +68,8 @@ QString ViewerSettings::userFile() {
 void ViewerSettings::read() {
     // A settings file is text: a NUL byte means it was overwritten by something else (the INI
     // reader would take what it can of it).
-    if (QFile f(mFile); f.size() < kMaxFileBytes && f.open(QIODevice::ReadOnly) &&
-                        f.readAll().contains('\0')) {
+    if (QFile f(mFile);
+        f.size() < kMaxFileBytes && f.open(QIODevice::ReadOnly) && f.readAll().contains('\0')) {
         mDamaged = true;
         return;
     }

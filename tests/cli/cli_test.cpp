@@ -228,7 +228,8 @@ TEST_F(Cli, ErrorsGoToStandardErrorWithAnExitStatus) {
     // A device is there, but is no file: said so.
     r = cli({"info", "/dev/zero"});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_TRUE(r.err.startsWith("error: \"/dev/zero\" is not a regular file")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.startsWith("error: \"/dev/zero\" is not a regular file"))
+        << r.err.toStdString();
 
     r = cli({"info", path, "--bogus"});
     EXPECT_EQ(r.exitCode, 2);
@@ -254,8 +255,8 @@ TEST_F(Cli, AFolderOpensAsItsNeutralFile) {
     note.close();
     const CliRun r = cli({"info", other});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_TRUE(r.err.startsWith(QString("error: No neutral file found in folder \"" + other + "\"").toUtf8()))
-        << r.err.toStdString();
+    const QString expected = "error: No neutral file found in folder \"" + other + "\"";
+    EXPECT_TRUE(r.err.startsWith(expected.toUtf8())) << r.err.toStdString();
 }
 
 // A name cannot forge a line of the message, a long list of candidates is cut with a count,

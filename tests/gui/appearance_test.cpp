@@ -53,8 +53,9 @@ TEST_F(DarkLook, WidgetsTurnDarkAndTheBoardKeepsItsColours) {
     followDesktopLook(true);
     EXPECT_TRUE(isDarkPalette(QApplication::palette()));
     QApplication::processEvents(); // the open windows hear of the new palette
-    for (QWidget* w : {static_cast<QWidget*>(mMain.get()), static_cast<QWidget*>(bar().PinsCheckBox),
-                       static_cast<QWidget*>(mMain->layerPanel().LayerCLBox)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(mMain.get()), static_cast<QWidget*>(bar().PinsCheckBox),
+          static_cast<QWidget*>(mMain->layerPanel().LayerCLBox)})
         EXPECT_TRUE(isDarkPalette(w->palette())) << w->metaObject()->className();
 
     active()->redraw();

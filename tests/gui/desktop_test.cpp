@@ -12,9 +12,9 @@
 #include <QFile>
 #include <QMenu>
 #include <QMimeData>
-#include <QUrl>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -101,7 +101,11 @@ TEST(ViewerSettings, ADamagedFileIsIgnoredAndReplacedOnSaving) {
         bool damaged;
     };
     const std::vector<Case> cases = {
-        {"garbage", QByteArray("\x7f" "ELF\x00\x01[recent\n\xff\xfe=\x00\n[", 18), true},
+        {"garbage",
+         QByteArray("\x7f"
+                    "ELF\x00\x01[recent\n\xff\xfe=\x00\n[",
+                    18),
+         true},
         {"unclosed section", "[window\nx=1\n", true},
         {"wrong kinds",
          "[window]\nx=left\ny=1e9\nwidth=-5\nheight=400\n[layerpanel]\nx=-3\ny=4\n"
@@ -306,17 +310,18 @@ TEST_F(Desktop, ADroppedFolderOpensAndAnythingElseIsRefused) {
     };
     const QString cannot = "Cannot open here";
     std::vector<Refused> refused;
-    refused.emplace_back("another file", urls({text}), "Cannot open \"notes.txt\" here");
-    refused.emplace_back("two layouts", urls({neutral, neutral}), cannot);
-    refused.emplace_back("a folder without a layout", urls({other.path()}), "Cannot open \"");
-    refused.emplace_back("a web address", urls({"https://example.org/b.zip"}), cannot);
-    refused.emplace_back("missing", urls({mDir.filePath("gone.zip")}), "Cannot open \"gone.zip\"");
-    refused.emplace_back("text", std::make_unique<QMimeData>(), cannot);
+    refused.push_back({"another file", urls({text}), "Cannot open \"notes.txt\" here"});
+    refused.push_back({"two layouts", urls({neutral, neutral}), cannot});
+    refused.push_back({"a folder without a layout", urls({other.path()}), "Cannot open \""});
+    refused.push_back({"a web address", urls({"https://example.org/b.zip"}), cannot});
+    refused.push_back({"missing", urls({mDir.filePath("gone.zip")}), "Cannot open \"gone.zip\""});
+    refused.push_back({"text", std::make_unique<QMimeData>(), cannot});
     refused.back().mime->setText(neutral);
     for (const Refused& r : refused) {
         SCOPED_TRACE(r.name);
         EXPECT_FALSE(dragAndDrop(*mMain, *r.mime));
-        EXPECT_TRUE(mMain->statusText(0).startsWith(r.status)) << mMain->statusText(0).toStdString();
+        EXPECT_TRUE(mMain->statusText(0).startsWith(r.status))
+            << mMain->statusText(0).toStdString();
     }
     QTest::qWait(5);
     EXPECT_TRUE(mUi->messages.isEmpty());

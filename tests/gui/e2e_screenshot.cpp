@@ -276,8 +276,7 @@ bool searchPart(QGuiApplication& app, const QString& designator) {
         return after >= before + 40;
     });
     std::printf("search %s: find-mark pixels %d before, %d after, around (%d, %d) %dx%d\n",
-                qPrintable(designator), before, after, box.x(), box.y(), box.width(),
-                box.height());
+                qPrintable(designator), before, after, box.x(), box.y(), box.width(), box.height());
     // One part's outline: a patch of a few hundred pixels at most each way, not a net.
     return before == 0 && after >= 40 && box.width() >= 5 && box.height() >= 5 &&
            box.width() < 400 && box.height() < 400;
