@@ -3,7 +3,9 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/setup.sh"
-"$root/scripts/build.sh" "$root/build"
+# Only what the demo runs: the viewer and the command-line tool (with its render module). The
+# tests and benchmarks are built by scripts/test.sh, in the same build folder.
+PARVIX_TARGETS="parvix parvix-cli" "$root/scripts/build.sh" "$root/build"
 demo="$root/demo/demo.zip-px"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ "${QT_QPA_PLATFORM:-}" = "" ]; then
   echo "No display found: the viewer needs a desktop session." >&2

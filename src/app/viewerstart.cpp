@@ -1,6 +1,8 @@
 #include "viewerstart.h"
 
+#include "gui/guiinteraction.h"
 #include "gui/mainform.h"
+#include "gui/settings.h"
 #include "platform/platform.h"
 
 #include <QApplication>
@@ -19,7 +21,8 @@ int runViewer(const QStringList& arguments) {
         std::fprintf(stderr, "parvix: %s\n", error.toLocal8Bit().constData());
         return 1;
     }
-    TMainForm main(arguments);
+    // The user's own settings; a place that cannot be written keeps them for this run only.
+    TMainForm main(arguments, {}, std::make_unique<ViewerSettings>(ViewerSettings::userFile()));
     main.show();
     return QApplication::exec();
 }

@@ -2,8 +2,10 @@
 
 #include "core/errors.h"
 #include "core/io/bytestream.h"
+#include "core/io/inputnames.h"
 #include "inputopen.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <cstdio>
@@ -44,8 +46,17 @@ LoadResult loadLayout(Board& board, const LoadFlags& flags, CliInteraction& ui) 
     ui.bomChoice = flags.bom;
     ui.progressOnTerminal = isatty(fileno(stderr)) != 0;
 
-    requireRegularFile(flags.path);
-    const QFileInfo info(flags.path);
+    // A layout's folder opens through its first neutral file, as the viewer opens it.
+    QString path = flags.path;
+    if (QFileInfo(path).isDir()) {
+        path = neutralFileInFolder(flags.path);
+        if (path.isEmpty())
+            throw FileError(QStringLiteral("No neutral file found in folder \"%1\"")
+                                .arg(displayName(QDir::toNativeSeparators(flags.path))),
+                            flags.path);
+    }
+    requireRegularFile(path);
+    const QFileInfo info(path);
 
     LoadContext context;
     context.archive = archiveSettings(flags.passwordFile);

@@ -5,6 +5,7 @@
 
 #include "core/model/rounding.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -278,7 +279,9 @@ void CommandPanel::desigChanged(bool on) {
 
 void CommandPanel::showFlipState(bool on) {
     QPalette palette = FlipCheckBox->palette();
-    palette.setColor(QPalette::WindowText, on ? Qt::red : Qt::black);
+    // Off, the text colour of the look in use (black in the light one).
+    const QColor off = QApplication::palette(FlipCheckBox).color(QPalette::WindowText);
+    palette.setColor(QPalette::WindowText, on ? QColor(Qt::red) : off);
     FlipCheckBox->setPalette(palette);
 }
 

@@ -54,7 +54,7 @@ LayerPanel::LayerPanel(BoardHost& host, QAction& menuItem, QWidget* parent)
     selection->addWidget(Select);
     selection->addWidget(Unselect);
     column->addLayout(selection);
-    setGeometry(8, 8, 270, 330);
+    setGeometry(QRect(kStartCorner, QSize(270, 330)));
     // The hand shows where the panel can be taken to drag it; its controls keep the arrow.
     setCursor(Qt::PointingHandCursor);
     for (QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))

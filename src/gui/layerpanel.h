@@ -23,6 +23,9 @@ namespace parvix {
 class LayerPanel : public QFrame {
     Q_OBJECT
 public:
+    /// The panel's corner in the board area at start.
+    static constexpr QPoint kStartCorner{8, 8};
+
     /// `menuItem` is the layers menu item, whose caption the panel keeps.
     LayerPanel(BoardHost& host, QAction& menuItem, QWidget* parent);
 

@@ -72,6 +72,8 @@ void MainActions::createActions(QMdiArea& area) {
     ViewBOM1 = action(this, QStringLiteral("View &BOM"));
     MarkPin1Item = action(this, QStringLiteral("Mark Pin 1 (all comp)"));
     SettingsItem = action(this, QStringLiteral("&Settings"));
+    ResetPlacesItem = action(this, QStringLiteral("Reset window places"),
+                             QStringLiteral("forget where the windows were put"));
     SettingsItem->setVisible(false);
     const QStringList zooms = {QStringLiteral("&100%"), QStringLiteral("150%"),
                                QStringLiteral("&200%"), QStringLiteral("250%"),
@@ -144,6 +146,7 @@ void MainActions::createMenus(QMainWindow& window) {
     QMenuBar* bar = window.menuBar();
     QMenu* file = bar->addMenu(QStringLiteral("&File"));
     file->addAction(FileOpenItem);
+    RecentMenu = file->addMenu(QStringLiteral("&Recent layouts"));
     file->addAction(OpenWirItem);
     file->addAction(FileCloseItem);
     file->addSeparator();
@@ -169,6 +172,8 @@ void MainActions::createMenus(QMainWindow& window) {
     tools->addAction(ViewBOM1);
     tools->addAction(MarkPin1Item);
     tools->addAction(SettingsItem);
+    tools->addSeparator();
+    tools->addAction(ResetPlacesItem);
 
     ZoomMenu = bar->addMenu(QStringLiteral("&Zoom"));
     for (QAction* a : ZoomItems)

@@ -30,6 +30,7 @@ public:
 
     // "&File"
     QAction* FileOpenItem = nullptr;
+    QMenu* RecentMenu = nullptr; ///< "Recent layouts", filled by RecentLayouts
     QAction* OpenWirItem = nullptr; ///< hidden
     QAction* FileCloseItem = nullptr;
     QAction* PrinterSetupItem = nullptr;
@@ -50,6 +51,7 @@ public:
     QAction* ViewBOM1 = nullptr;
     QAction* MarkPin1Item = nullptr;
     QAction* SettingsItem = nullptr; ///< hidden
+    QAction* ResetPlacesItem = nullptr; ///< "Reset window places"
     // "&Zoom"
     QMenu* ZoomMenu = nullptr;
     std::array<QAction*, 5> ZoomItems{}; ///< 100 % to 300 %

@@ -12,20 +12,28 @@
 #include "optionsform.h"
 #include "pointerreadout.h"
 #include "printing.h"
+#include "recent.h"
 #include "searchpanel.h"
+#include "settings.h"
 #include "statuspanels.h"
 #include "texts.h"
 
+#include "core/io/inputnames.h"
 #include "core/render/viewgeometry.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileInfo>
+#include <QMimeData>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScreen>
 #include <QScopeGuard>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -34,13 +42,38 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <algorithm>
 #include <system_error>
 
 namespace parvix {
 
-TMainForm::TMainForm(QStringList arguments, std::unique_ptr<GuiInteraction> ui)
+QString draggedLayout(const QMimeData* mime) {
+    if (!mime || !mime->hasUrls() || mime->urls().size() != 1)
+        return {};
+    const QUrl url = mime->urls().first();
+    if (!url.isLocalFile())
+        return {};
+    const QString path = url.toLocalFile();
+    const QFileInfo info(path);
+    if (info.isDir())
+        return neutralFileInFolder(path).isEmpty() ? QString() : path;
+    if (info.isFile() && (isArchivePath(path) || isNeutralName(info.fileName())))
+        return path;
+    return {};
+}
+
+namespace {
+
+/// The main window's size at start, unless a kept place says otherwise.
+constexpr QSize kStartSize(1200, 850);
+
+} // namespace
+
+TMainForm::TMainForm(QStringList arguments, std::unique_ptr<GuiInteraction> ui,
+                     std::unique_ptr<ViewerSettings> settings)
     : mArguments(std::move(arguments)),
-      mUi(ui ? std::move(ui) : std::make_unique<GuiInteraction>()) {
+      mUi(ui ? std::move(ui) : std::make_unique<GuiInteraction>()),
+      mSettings(settings ? std::move(settings) : std::make_unique<ViewerSettings>()) {
     // FormCreate
     mFormsCreated = false;
     mUi->attach(this);
@@ -62,6 +95,7 @@ TMainForm::TMainForm(QStringList arguments, std::unique_ptr<GuiInteraction> ui)
     mCommandPanelAction = bar->addWidget(mCommands);
     mStatus = std::make_unique<StatusPanels>(*statusBar());
     mLayerPanel = new LayerPanel(*this, *mActions->Layers1, mMdi);
+    mRecent = new RecentLayouts(*mActions->RecentMenu, *mSettings, this);
     connectActions();
     connect(mMdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
         // The area reports its window again whenever the main window gets the focus back (after
@@ -78,7 +112,9 @@ TMainForm::TMainForm(QStringList arguments, std::unique_ptr<GuiInteraction> ui)
     mBoard.reset();
     setViewControlsVisible(false);
     setStatusText(1, texts::kNoLayer);
-    mCommandLineFlag = !mArguments.isEmpty() && QFileInfo(mArguments.first()).isFile();
+    // A layout's folder is opened as well as a file of it.
+    mCommandLineFlag = !mArguments.isEmpty() && (QFileInfo(mArguments.first()).isFile() ||
+                                                 QFileInfo(mArguments.first()).isDir());
     mActions->ShowButtons(false);
     UpdateMenuItems();
 
@@ -94,7 +130,9 @@ TMainForm::TMainForm(QStringList arguments, std::unique_ptr<GuiInteraction> ui)
     mStartupTimer->setInterval(1000);
     connect(mStartupTimer, &QTimer::timeout, this, &TMainForm::startupTick);
     mStartupTimer->start();
-    resize(1200, 850);
+    resize(kStartSize);
+    restorePlaces();
+    setAcceptDrops(true);
     mFormsCreated = true;
 }
 
@@ -153,6 +191,8 @@ void TMainForm::connectActions() {
     connect(a.SearchPreviousItem, &QAction::triggered, this, [this] { mSearch->step(-1); });
     connect(a.HotkeysItem, &QAction::triggered, this,
             [this] { mUi->information(texts::kHotkeys); });
+    connect(mRecent, &RecentLayouts::chosen, this, &TMainForm::openRecent);
+    connect(a.ResetPlacesItem, &QAction::triggered, this, &TMainForm::resetWindowPlaces);
 }
 
 // --- BoardHost ---
@@ -349,7 +389,7 @@ void TMainForm::startupTick() {
     if (!mFormsCreated || !mCommandLineFlag || QApplication::activeModalWidget())
         return;
     mStartupTimer->stop();
-    GlobFileOpen(mArguments.first());
+    loadPath(mArguments.first());
 }
 
 bool TMainForm::event(QEvent* event) {
@@ -368,8 +408,50 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
+    keepPlaces();
     mPartsList->close();
     QMainWindow::closeEvent(event);
+}
+
+// --- drag and drop ---
+
+bool TMainForm::acceptsDrag(const QMimeData* mime) {
+    if (!draggedLayout(mime).isEmpty())
+        return true;
+    QString what;
+    if (mime && mime->hasUrls() && mime->urls().size() == 1 && mime->urls().first().isLocalFile())
+        what = QStringLiteral(" \"%1\"").arg(displayName(QFileInfo(
+                   mime->urls().first().toLocalFile()).fileName()));
+    setStatusText(0, texts::notALayout(what));
+    return false;
+}
+
+void TMainForm::dragEnterEvent(QDragEnterEvent* event) {
+    // Refused here, the drag shows the forbidden pointer over the whole window.
+    if (acceptsDrag(event->mimeData()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void TMainForm::dragMoveEvent(QDragMoveEvent* event) {
+    if (!draggedLayout(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void TMainForm::dropEvent(QDropEvent* event) {
+    const QString path = draggedLayout(event->mimeData());
+    if (path.isEmpty()) {
+        // Gone or changed since the drag came in.
+        acceptsDrag(event->mimeData());
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    setStatusText(0, QString());
+    QTimer::singleShot(0, this, [this, path] { openLayout(path); });
 }
 
 // --- board windows ---
@@ -413,6 +495,38 @@ void TMainForm::FileOpenItemClick() {
     GlobFileOpen(mArguments.isEmpty() ? QString() : QFileInfo(mArguments.first()).absolutePath());
 }
 
+void TMainForm::openLayout(const QString& path) {
+    if (!boardWindows().isEmpty()) {
+        if (!mUi->confirm(texts::kCloseOldFile))
+            return;
+        mMdi->closeAllSubWindows();
+    }
+    loadPath(path);
+}
+
+void TMainForm::openRecent(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.isFile() && !info.isDir()) {
+        mRecent->remove(path);
+        mUi->information(texts::recentGone(displayName(QDir::toNativeSeparators(path))));
+        return;
+    }
+    openLayout(path);
+}
+
+void TMainForm::loadPath(const QString& path) {
+    if (!QFileInfo(path).isDir()) {
+        GlobFileOpen(path);
+        return;
+    }
+    const QString neutral = neutralFileInFolder(path);
+    if (neutral.isEmpty()) {
+        mUi->information(texts::noNeutralInFolder(displayName(QDir::toNativeSeparators(path))));
+        return;
+    }
+    GlobFileOpen(neutral);
+}
+
 void TMainForm::GlobFileOpen(const QString& path) {
     LoadOptions options;
     options.extendedArea = mActions->ExtendedAreaItem->isChecked();
@@ -452,6 +566,8 @@ void TMainForm::GlobFileOpen(const QString& path) {
         w->Zoom(1.0f);
     }
     mCommandLineFlag = false;
+    // The archive, or the neutral file of a folder: what opens the same layout again.
+    mRecent->add(mBoard.NeuContainerPath);
 }
 
 void TMainForm::FileCloseItemClick() {
@@ -470,6 +586,40 @@ void TMainForm::FileCloseItemClick() {
     mPartsList->hide();
     mActions->ShowButtons(false);
     UpdateMenuItems();
+}
+
+// --- kept places ---
+
+void TMainForm::restorePlaces() {
+    if (const auto& place = mSettings->mainWindow()) {
+        QList<QRect> screens;
+        for (const QScreen* screen : QGuiApplication::screens())
+            screens << screen->availableGeometry();
+        setGeometry(placeOnScreens(place->normal, screens));
+        if (place->maximized)
+            setWindowState(windowState() | Qt::WindowMaximized);
+    }
+    if (const auto& corner = mSettings->layerPanel()) {
+        // Its top strip inside the board area of the window as it opens (about the window's
+        // size less its bars), where it can be grabbed.
+        const QSize area = normalGeometry().size() - QSize(60, 180);
+        mLayerPanel->move(std::clamp(corner->x(), 0, std::max(0, area.width())),
+                          std::clamp(corner->y(), 0, std::max(0, area.height())));
+    }
+}
+
+void TMainForm::keepPlaces() {
+    mSettings->setMainWindow({normalGeometry(), isMaximized()});
+    mSettings->setLayerPanel(mLayerPanel->pos());
+}
+
+void TMainForm::resetWindowPlaces() {
+    mSettings->forgetPlaces();
+    showNormal();
+    resize(kStartSize);
+    if (const QScreen* s = screen())
+        move(s->availableGeometry().center() - rect().center());
+    mLayerPanel->move(LayerPanel::kStartCorner);
 }
 
 void TMainForm::resetLists() {

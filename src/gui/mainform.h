@@ -9,6 +9,7 @@
 #include "boardhost.h"
 #include "commandpanel.h"
 #include "guiinteraction.h"
+#include "settings.h"
 
 #include "core/load/loadsequence.h"
 #include "core/render/cullindex.h"
@@ -29,13 +30,21 @@ class QAction;
 class QMdiArea;
 class QTimer;
 
+class QMimeData;
+
 namespace parvix {
+
+/// The layout a drag carries: one local path that is an archive, a file with a neutral file's
+/// name, or a folder holding a neutral file; empty for anything else (several files, a web
+/// address, text, any other file).
+QString draggedLayout(const QMimeData* mime);
 
 class CommandPanel;
 class FindNet;
 class LayerPanel;
 class MainActions;
 class Printing;
+class RecentLayouts;
 class SearchPanel;
 class StatusPanels;
 class TBomNeuSelectForm;
@@ -45,8 +54,10 @@ class TMainForm : public QMainWindow, public BoardHost, private LoadDisplay {
     Q_OBJECT
 public:
     /// `ui` answers the load's questions; null: real dialogs. `arguments` is the command line
-    /// without the program name.
-    explicit TMainForm(QStringList arguments = {}, std::unique_ptr<GuiInteraction> ui = {});
+    /// without the program name. `settings` is what is kept between runs; null: nothing is kept
+    /// (the settings live in memory while the window does).
+    explicit TMainForm(QStringList arguments = {}, std::unique_ptr<GuiInteraction> ui = {},
+                       std::unique_ptr<ViewerSettings> settings = {});
     ~TMainForm() override;
 
     // --- BoardHost ---
@@ -92,6 +103,15 @@ public:
     /// The loading sequence with the viewer's dialogs; opens the board windows on success.
     void GlobFileOpen(const QString& path);
     void FileCloseItemClick();
+    /// A layout named by a path (a file of a layout's folder, the folder itself, or an archive)
+    /// opened as "&Open" opens it after its dialog: "Close old file?" first when a board is
+    /// shown.
+    void openLayout(const QString& path);
+    /// An entry of "Recent layouts": opened as openLayout opens it; one that is no longer there
+    /// is taken off the list with a message naming it.
+    void openRecent(const QString& path);
+    /// "Reset window places": the kept places forgotten, the windows back where they start.
+    void resetWindowPlaces();
     /// Creates a board window captioned `caption`; it becomes the active window.
     TMDIChild* CreateBoardWindow(const QString& caption);
     /// A new board window with a rotation: -1 for "Optimal".
@@ -112,6 +132,8 @@ public:
     TForm3& optionsForm() { return *mOptionsForm; }
     QMdiArea* mdiArea() const { return mMdi; }
     GuiInteraction& interaction() { return *mUi; }
+    RecentLayouts& recent() { return *mRecent; }
+    ViewerSettings& settings() { return *mSettings; }
 
     QString statusText(int panel) const;
     /// The choice dialog as the last load left it.
@@ -124,6 +146,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // A layout dragged from the file manager: accepted only when it is one, and opened once the
+    // drop is over (so that no dialog or message comes up in the middle of it).
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     // --- LoadDisplay ---
@@ -141,6 +168,14 @@ private:
     void connectActions();
     void FormActivate();
     void startupTick();
+    /// The loading sequence on a path that may be a layout's folder (opened through its first
+    /// neutral file); a folder without one is said so.
+    void loadPath(const QString& path);
+    /// The kept places put back (on a screen that exists), and kept on closing.
+    void restorePlaces();
+    void keepPlaces();
+    /// Whether a drag carries a layout; when it does not, the status bar says why.
+    bool acceptsDrag(const QMimeData* mime);
     void resetLists();
     void setViewControlsVisible(bool visible);
 
@@ -157,6 +192,8 @@ private:
     LoadContext mLoadContext;
     QStringList mArguments;
     std::unique_ptr<GuiInteraction> mUi;
+    std::unique_ptr<ViewerSettings> mSettings;
+    RecentLayouts* mRecent = nullptr;
     QMdiArea* mMdi = nullptr;
     CommandPanel* mCommands = nullptr;
     FindNet* mFindNet = nullptr;

@@ -46,6 +46,25 @@ inline const QString kHotkeys = QStringLiteral("Hotkeys:\r"
                                                "+ (Number Block): Show next layer\r"
                                                "- (Number Block): Show previous layer");
 
+/// A recent layout that is no longer there (`path` as a message shows it).
+inline QString recentGone(const QString& path) {
+    return QStringLiteral("The layout \"%1\" is no longer there.\rIt has been removed from the "
+                          "recent layouts.")
+        .arg(path);
+}
+
+/// A folder opened (command line, dropped) that holds no neutral file.
+inline QString noNeutralInFolder(const QString& folder) {
+    return QStringLiteral("No neutral file found in folder \"%1\"").arg(folder);
+}
+
+/// The status text over the main window while something that is no layout is dragged over it;
+/// `what` is empty or a blank and the quoted name.
+inline QString notALayout(const QString& what) {
+    return QStringLiteral("Cannot open%1 here: drop a layout's file, its folder or an archive")
+        .arg(what);
+}
+
 /// Message texts use a carriage return as line break; a widget wants a line feed.
 inline QString forDisplay(QString text) {
     return text.replace(QLatin1Char('\r'), QLatin1Char('\n'));

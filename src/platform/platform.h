@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <optional>
+
 class QKeyEvent;
 
 namespace parvix::platform {
@@ -25,6 +27,10 @@ public:
 private:
     CtrlKeyTracker mTracker;
 };
+
+/// The desktop's choice between a light and a dark look: true for dark, false for light, nothing
+/// when the desktop does not say. PARVIX_COLOR_SCHEME ("dark" or "light") overrides it.
+std::optional<bool> desktopPrefersDark();
 
 /// The help page shipped with the program (a path or a resource URL).
 QString helpPage();

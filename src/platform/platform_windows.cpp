@@ -6,6 +6,7 @@
 #include "registry_windows.h"
 
 #include <QKeyEvent>
+#include <QtGlobal>
 
 namespace parvix::platform {
 
@@ -21,6 +22,13 @@ void LeftCtrlKey::keyEvent(const QKeyEvent&) {
 
 bool LeftCtrlKey::down() const {
     return leftCtrlKeyState();
+}
+
+std::optional<bool> desktopPrefersDark() {
+    const QByteArray chosen = qgetenv("PARVIX_COLOR_SCHEME").trimmed().toLower();
+    if (chosen == "dark" || chosen == "light")
+        return chosen == "dark";
+    return appsUseDarkTheme();
 }
 
 QString helpPage() {

@@ -87,4 +87,15 @@ std::wstring registerInRegistry(bool neu, bool zipPx) {
     return writeEntries(writer, registrationEntries(program, neu, zipPx));
 }
 
+std::optional<bool> appsUseDarkTheme() {
+    DWORD light = 1;
+    DWORD size = sizeof(light);
+    if (RegGetValueW(HKEY_CURRENT_USER,
+                     L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize",
+                     L"AppsUseLightTheme", RRF_RT_REG_DWORD, nullptr, &light,
+                     &size) != ERROR_SUCCESS)
+        return std::nullopt;
+    return light == 0;
+}
+
 } // namespace parvix::platform

@@ -5,6 +5,8 @@
 
 #include "registration.h"
 
+#include <optional>
+
 namespace parvix::platform {
 
 class Win32RegistryWriter : public RegistryWriter {
@@ -14,6 +16,10 @@ public:
 
 /// The full path of the running program.
 std::wstring runningProgramPath();
+
+/// Whether the user's apps are set to the dark look (the personalisation setting
+/// "AppsUseLightTheme" at 0); nothing when the setting is not there.
+std::optional<bool> appsUseDarkTheme();
 
 /// Writes the registration entries for the running program into the registry. Returns an error
 /// text for the user, empty on success.

@@ -225,14 +225,11 @@ TEST_F(Cli, ErrorsGoToStandardErrorWithAnExitStatus) {
     r = cli({"info", dir.filePath("missing.zip")});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.startsWith("error: File not found: ")) << r.err.toStdString();
-    // A device or a folder is there, but is no file: said so.
-    for (const QString& there : {QStringLiteral("/dev/zero"), dir.path()}) {
-        r = cli({"info", there});
-        EXPECT_EQ(r.exitCode, 1);
-        EXPECT_TRUE(
-            r.err.startsWith(QString("error: \"" + there + "\" is not a regular file").toUtf8()))
-            << r.err.toStdString();
-    }
+    // A device is there, but is no file: said so.
+    r = cli({"info", "/dev/zero"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.startsWith("error: \"/dev/zero\" is not a regular file"))
+        << r.err.toStdString();
 
     r = cli({"info", path, "--bogus"});
     EXPECT_EQ(r.exitCode, 2);
@@ -240,6 +237,26 @@ TEST_F(Cli, ErrorsGoToStandardErrorWithAnExitStatus) {
     r = cli({"info", path, "--neutral", "other_rte.txt"});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains("other_rte.txt")) << r.err.toStdString();
+}
+
+// A layout's folder opens through its neutral file, as though that file had been named; a folder
+// without a neutral file is named in the error.
+TEST_F(Cli, AFolderOpensAsItsNeutralFile) {
+    const QString path = folder(gen::Options{});
+    const CliRun viaFile = cli({"info", path});
+    const CliRun viaFolder = cli({"info", QFileInfo(path).absolutePath()});
+    ASSERT_EQ(viaFolder.exitCode, 0) << viaFolder.err.toStdString();
+    EXPECT_EQ(viaFolder.out, viaFile.out);
+
+    const QString other = dir.filePath("notes");
+    ASSERT_TRUE(QDir().mkpath(other));
+    QFile note(other + "/readme.txt");
+    ASSERT_TRUE(note.open(QIODevice::WriteOnly));
+    note.close();
+    const CliRun r = cli({"info", other});
+    EXPECT_EQ(r.exitCode, 1);
+    const QString expected = "error: No neutral file found in folder \"" + other + "\"";
+    EXPECT_TRUE(r.err.startsWith(expected.toUtf8())) << r.err.toStdString();
 }
 
 // A name cannot forge a line of the message, a long list of candidates is cut with a count,

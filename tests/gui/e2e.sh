@@ -3,7 +3,8 @@
 # screen is not blank (with a net name: that entering it in the net drop-down lights the net up;
 # with "--keys": that the keys and the context menu work over the board; with "--scale N": that
 # the board shows and reads out on a screen of N device pixels per pixel; with "--search NAME":
-# that the search box finds and marks the part NAME).
+# that the search box finds and marks the part NAME; with "--recent": that the layout, once opened,
+# is opened again from File › "Recent layouts" in a run started without it).
 # Exit 77 (skipped) where Xvfb is missing.
 set -u
 shot="$1"; viewer="$2"; layout="$3"
@@ -12,6 +13,11 @@ if ! command -v xvfb-run >/dev/null 2>&1; then
   exit 77
 fi
 unset QT_QPA_PLATFORM
+# The viewer keeps its settings in a folder of this run's own, never in the user's, and starts
+# from none: a window place kept by another run would move what the screenshots look for.
+XDG_CONFIG_HOME="$(mktemp -d)"
+export XDG_CONFIG_HOME
+trap 'rm -rf "$XDG_CONFIG_HOME"' EXIT
 export PARVIX_E2E_OUT="${TMPDIR:-/tmp}/parvix-e2e-$$.png"
 shift 3
 xvfb-run -a -s "-screen 0 1280x900x24" "$shot" "$viewer" "$layout" "$@"

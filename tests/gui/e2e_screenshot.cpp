@@ -19,6 +19,9 @@
 // designator typed, Enter. The part must then be marked as "Find Pin/Part" marks it: its outline
 // in the find's dark red, one compact patch of it where there was none before.
 //
+// Given "--recent" instead, it ends the viewer with File › "Exit", starts it again without a
+// layout and opens the layout from File › "Recent layouts": the board must show again.
+//
 // Given "--scale N" instead, the viewer runs as on a screen of N device pixels per pixel
 // (QT_SCALE_FACTOR=N): the board must show, its pin marks N device pixels to each of theirs
 // (their centres whole), and the pointer over one must still light it up.
@@ -273,11 +276,96 @@ bool searchPart(QGuiApplication& app, const QString& designator) {
         return after >= before + 40;
     });
     std::printf("search %s: find-mark pixels %d before, %d after, around (%d, %d) %dx%d\n",
-                qPrintable(designator), before, after, box.x(), box.y(), box.width(),
-                box.height());
+                qPrintable(designator), before, after, box.x(), box.y(), box.width(), box.height());
     // One part's outline: a patch of a few hundred pixels at most each way, not a net.
     return before == 0 && after >= 40 && box.width() >= 5 && box.height() >= 5 &&
            box.width() < 400 && box.height() < 400;
+}
+
+/// What the screen shows of a board: how many colours, and whether the board's green frame is
+/// among them.
+struct BoardOnScreen {
+    int colours = 0;
+    bool frameGreen = false;
+    QImage shot;
+    bool shown() const { return colours > 20 && frameGreen; }
+};
+
+BoardOnScreen lookAtScreen() {
+    BoardOnScreen b;
+    b.shot = grab();
+    QSet<QRgb> seen;
+    for (int y = 0; y < b.shot.height(); y += 2)
+        for (int x = 0; x < b.shot.width(); x += 2) {
+            const QRgb c = b.shot.pixel(x, y);
+            seen.insert(c);
+            b.frameGreen = b.frameGreen || c == qRgb(0, 0x80, 0); // the board frame
+        }
+    b.colours = int(seen.size());
+    return b;
+}
+
+/// Waits up to 20 seconds for the board to show, pressing Return at each look while it does not
+/// (the questions before it take their default answers).
+BoardOnScreen waitForBoard(QGuiApplication& app, QProcess& viewer) {
+    BoardOnScreen b;
+    for (int attempt = 0; attempt < 40 && !b.shown(); ++attempt) {
+        QThread::msleep(500);
+        app.processEvents();
+        if (viewer.state() != QProcess::Running) {
+            std::fprintf(stderr, "the viewer ended early (exit code %d)\n", viewer.exitCode());
+            return b;
+        }
+        b = lookAtScreen();
+        if (!b.shown())
+            xdotool({"key", "Return"});
+    }
+    return b;
+}
+
+/// File › "Exit", the viewer started again without a layout, and the layout opened from
+/// File › "Recent layouts" (its first entry): the board as it then shows.
+BoardOnScreen reopenFromRecent(QGuiApplication& app, QProcess& viewer, const QString& program) {
+    xdotool({"search", "--onlyvisible", "--class", "parvix", "windowfocus"});
+    QThread::msleep(300);
+    xdotool({"key", "alt+f"});
+    QThread::msleep(400);
+    xdotool({"key", "x"});
+    if (!viewer.waitForFinished(10000)) {
+        std::fprintf(stderr, "File > Exit did not end the viewer\n");
+        return {};
+    }
+    std::printf("the viewer ended by File > Exit; started again without a layout\n");
+    viewer.start(program, {});
+    if (!viewer.waitForStarted(10000))
+        return {};
+    // The notice of the first activation, then the menu. A look at the screen tells whether the
+    // board came; when it did not (the notice was late), the notice goes and the menu is tried
+    // again.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        QThread::msleep(2500);
+        app.processEvents();
+        if (lookAtScreen().shown()) {
+            std::fprintf(stderr, "a board showed before the recent layout was chosen\n");
+            return {};
+        }
+        xdotool({"key", "Return"});
+        QThread::msleep(500);
+        xdotool({"search", "--onlyvisible", "--class", "parvix", "windowfocus"});
+        QThread::msleep(300);
+        for (const char* key : {"alt+f", "r", "1"}) {
+            xdotool({"key", key});
+            QThread::msleep(400);
+        }
+        const BoardOnScreen b = waitForBoard(app, viewer);
+        if (b.shown()) {
+            std::printf("the layout opened again from File > Recent layouts\n");
+            return b;
+        }
+        xdotool({"key", "Escape"});
+        xdotool({"key", "Escape"});
+    }
+    return {};
 }
 
 } // namespace
@@ -286,7 +374,7 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     if (argc < 3) {
         std::fprintf(stderr, "usage: e2e_screenshot VIEWER LAYOUT [NET | --keys | --scale N | "
-                             "--search DESIGNATOR]\n");
+                             "--search DESIGNATOR | --recent]\n");
         return 2;
     }
     const QString extra = argc >= 4 ? QString::fromLocal8Bit(argv[3]) : QString();
@@ -307,29 +395,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the viewer did not start\n");
         return 1;
     }
-    int colours = 0;
-    bool frameGreen = false;
-    QImage shot;
-    for (int attempt = 0; attempt < 40 && !(colours > 20 && frameGreen); ++attempt) {
-        QThread::msleep(500);
-        app.processEvents();
-        if (viewer.state() != QProcess::Running) {
-            std::fprintf(stderr, "the viewer ended early (exit code %d)\n", viewer.exitCode());
-            return 1;
-        }
-        shot = grab();
-        QSet<QRgb> seen;
-        frameGreen = false;
-        for (int y = 0; y < shot.height(); y += 2)
-            for (int x = 0; x < shot.width(); x += 2) {
-                const QRgb c = shot.pixel(x, y);
-                seen.insert(c);
-                frameGreen = frameGreen || c == qRgb(0, 0x80, 0); // the board frame
-            }
-        colours = int(seen.size());
-        if (!(colours > 20 && frameGreen))
-            xdotool({"key", "Return"});
-    }
+    BoardOnScreen board = waitForBoard(app, viewer);
+    if (viewer.state() != QProcess::Running)
+        return 1;
+    if (board.shown() && extra == QLatin1String("--recent"))
+        board = reopenFromRecent(app, viewer, QString::fromLocal8Bit(argv[1]));
+    const int colours = board.colours;
+    const bool frameGreen = board.frameGreen;
+    const QImage shot = board.shot;
     const bool shown = colours > 20 && frameGreen;
     const QPoint hovered = shown ? hoverAPin(app, shot, scale) : QPoint(-1, -1);
     bool followed = true; // what the extra argument asks for
@@ -343,7 +416,7 @@ int main(int argc, char** argv) {
     else if (shown && search)
         followed = searchPart(app, QString::fromLocal8Bit(argv[4]));
     else if (shown && !extra.isEmpty() && extra != QLatin1String("--keys") &&
-             extra != QLatin1String("--scale"))
+             extra != QLatin1String("--scale") && extra != QLatin1String("--recent"))
         followed = drawNet(app, extra);
     const QByteArray out = qgetenv("PARVIX_E2E_OUT");
     if (!out.isEmpty())

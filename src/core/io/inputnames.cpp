@@ -1,5 +1,6 @@
 #include "inputnames.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <array>
@@ -30,6 +31,18 @@ bool isRteTxtName(const QString& name) {
 
 bool isNeutralName(const QString& name) {
     return isRteName(name) || isPinsName(name) || isRteTxtName(name);
+}
+
+QString neutralFileInFolder(const QString& folder) {
+    const QDir dir(folder);
+    // The listing and the patterns' order of the choice dialog's folder list.
+    const QStringList files =
+        dir.entryList(QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase);
+    for (bool (*fits)(const QString&) : {isRteName, isPinsName, isRteTxtName})
+        for (const QString& f : files)
+            if (fits(f))
+                return dir.absoluteFilePath(f);
+    return {};
 }
 
 QString companionName(const QString& neutralName, const QString& kind) {

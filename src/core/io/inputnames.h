@@ -22,6 +22,12 @@ bool isRteTxtName(const QString& name);
 /// Any of the three.
 bool isNeutralName(const QString& name);
 
+/// The file a layout's folder is opened through, as though it had been picked in the open dialog:
+/// the folder's first neutral-file candidate in the order the choice dialog lists them (the
+/// choice dialog then offers them all, as after the dialog). Empty when the folder holds none or
+/// cannot be read.
+QString neutralFileInFolder(const QString& folder);
+
 /// The companion table's name for a neutral name and a kind ("brd", "pad", "sym", "comp",
 /// "props", compared ignoring case). "pins…" has its first four letters replaced by "layers",
 /// "pads", "geoms", "comps" or "props"; "…_rte.txt" and "….rte" have that ending replaced by

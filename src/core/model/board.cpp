@@ -188,4 +188,19 @@ Index Board::countLines(Index head) const {
     return n;
 }
 
+bool pinListsRunDownTheStore(const Board& board) {
+    std::vector<Index> last(board.NetList.size(), kNone);
+    for (std::size_t i = 0; i < board.PinStore.size(); ++i) {
+        const TPinPoint& p = board.PinStore[i];
+        if (p.Net < 0 || static_cast<std::size_t>(p.Net) >= last.size() ||
+            p.Next != last[static_cast<std::size_t>(p.Net)])
+            return false;
+        last[static_cast<std::size_t>(p.Net)] = static_cast<Index>(i);
+    }
+    for (std::size_t n = 0; n < last.size(); ++n)
+        if (board.NetList[n].Pins != last[n])
+            return false;
+    return true;
+}
+
 } // namespace parvix

@@ -342,4 +342,9 @@ private:
     std::uint64_t mLineGeneration = 0;
 };
 
+/// True when walk order is (net position, descending store position): every net's list holds
+/// exactly the pins that name the net, from the last in the store down to the first, as the
+/// board's builders make the lists. Checked in store order, without walking the lists.
+bool pinListsRunDownTheStore(const Board& board);
+
 } // namespace parvix

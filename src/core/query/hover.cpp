@@ -38,24 +38,6 @@ std::size_t bandSize(std::size_t pins) noexcept {
 
 constexpr std::uint32_t kUnwalked = std::numeric_limits<std::uint32_t>::max();
 
-/// True when walk order is (net position, descending store position): every net's list holds
-/// exactly the pins that name the net, from the last in the store down to the first, as the
-/// board's builders make the lists. Checked in store order, without walking the lists.
-bool listsRunDownTheStore(const Board& board) {
-    std::vector<Index> last(board.NetList.size(), kNone);
-    for (std::size_t i = 0; i < board.PinStore.size(); ++i) {
-        const TPinPoint& p = board.PinStore[i];
-        if (p.Net < 0 || static_cast<std::size_t>(p.Net) >= last.size() ||
-            p.Next != last[static_cast<std::size_t>(p.Net)])
-            return false;
-        last[static_cast<std::size_t>(p.Net)] = static_cast<Index>(i);
-    }
-    for (std::size_t n = 0; n < last.size(); ++n)
-        if (board.NetList[n].Pins != last[n])
-            return false;
-    return true;
-}
-
 bool finiteView(const TPcb& pcb) noexcept {
     return std::isfinite(pcb.Scale) && std::isfinite(pcb.ViewMin.x) &&
            std::isfinite(pcb.ViewMin.y) && std::isfinite(pcb.RotationOrigin.x) &&
@@ -120,7 +102,7 @@ void HoverIndex::build(const Board& board) {
     // With the lists the board's builders make, walk order follows from the store positions, and
     // the store is read in its own order. Otherwise the lists are walked and every pin gets its
     // walk position.
-    if (listsRunDownTheStore(board)) {
+    if (pinListsRunDownTheStore(board)) {
         for (std::size_t i = 0; i < board.PinStore.size(); ++i)
             take(static_cast<Index>(i));
     } else {

@@ -263,30 +263,12 @@ std::array<DistinctTexts, 3> distinctTexts(const Board& board, const std::vector
     return all;
 }
 
-/// True when walk order is (net position, descending store position): every net's list holds
-/// exactly the pins that name the net, from the last in the store down to the first, as the
-/// board's builders make the lists (the hover index checks the same). Checked in store order.
-bool listsRunDownTheStore(const Board& board) {
-    std::vector<Index> last(board.NetList.size(), kNone);
-    for (std::size_t i = 0; i < board.PinStore.size(); ++i) {
-        const TPinPoint& p = board.PinStore[i];
-        if (p.Net < 0 || static_cast<std::size_t>(p.Net) >= last.size() ||
-            p.Next != last[static_cast<std::size_t>(p.Net)])
-            return false;
-        last[static_cast<std::size_t>(p.Net)] = static_cast<Index>(i);
-    }
-    for (std::size_t n = 0; n < last.size(); ++n)
-        if (board.NetList[n].Pins != last[n])
-            return false;
-    return true;
-}
-
 /// Every pin's PinStore position in walk order. Where the lists run down the store the order
 /// follows from the store read in its own order, without chasing the lists through memory.
 std::vector<Index> pinsInWalkOrder(const Board& board) {
     std::vector<Index> order;
     order.reserve(board.PinStore.size());
-    if (!listsRunDownTheStore(board)) {
+    if (!pinListsRunDownTheStore(board)) {
         board.forEachPin([&](const TPinPoint& pin) { order.push_back(board.pinIndex(pin)); });
         return order;
     }
