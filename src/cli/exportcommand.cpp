@@ -87,13 +87,17 @@ void runExportCommand(const Board& board, const QString& layoutPath, const Expor
                             .arg(out.errorString()));
         return;
     }
-    // An export goes only where it was asked to, and never over the layout it was made from.
+    // An export goes only where it was asked to, and never over the layout it was made from (nor
+    // any of its tables).
     const QFileInfo target(args.output);
     const QFileInfo layout(layoutPath);
-    if (target.exists() && layout.exists() &&
-        target.canonicalFilePath() == layout.canonicalFilePath())
-        throw Error(QStringLiteral("%1 is the layout itself: the export is not written over it")
-                        .arg(args.output));
+    if ((target.exists() && layout.exists() &&
+         target.canonicalFilePath() == layout.canonicalFilePath()) ||
+        isLayoutFile(board, args.output))
+        throw Error(
+            QStringLiteral("%1 is the layout itself or one of its tables: the export is not "
+                           "written over it")
+                .arg(args.output));
     exportToFile(board, options, args.output);
 }
 

@@ -336,4 +336,47 @@ TEST_F(BoardExport, AWriteThatFailsNamesTheFile) {
     }
 }
 
+// The files a layout is read from, loose in a folder or in an archive, and files that only look
+// like them.
+TEST(LayoutFiles, AreTheLayoutsTablesWhereverTheyAreNamedAndNothingElse) {
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    const QString other = dir.filePath(QStringLiteral("other"));
+    ASSERT_TRUE(QDir().mkpath(other));
+    Board loose;
+    loose.NeuContainerPath = folder + QStringLiteral("/board_rte.txt");
+    loose.BomContainerPath = folder + QStringLiteral("/board.BOM");
+    Board archived;
+    archived.NeuContainerPath = folder + QStringLiteral("/board.zip-px");
+    archived.BomContainerPath = archived.NeuContainerPath;
+    struct Case {
+        const Board& board;
+        QString path;
+        bool layouts;
+    };
+    const Case cases[] = {
+        {loose, folder + "/board_rte.txt", true},
+        {loose, folder + "/BOARD_RTE.TXT", true},
+        {loose, folder + "/board.BOM", true},
+        {loose, folder + "/board_brd.txt", true},
+        {loose, folder + "/board_sym.txt", true},
+        {loose, folder + "/board_pad.txt", true},
+        {loose, folder + "/other/../board_sym.txt", true},
+        {loose, other + "/board_sym.txt", false},
+        {loose, folder + "/board-bom.csv", false},
+        {loose, folder + "/board_rte.txt.csv", false},
+        {archived, folder + "/board.zip-px", true},
+        {archived, folder + "/board_sym.txt", false},
+        {archived, folder + "/board-bom.csv", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(isLayoutFile(c.board, c.path), c.layouts) << c.path.toStdString();
+    // Existing files are compared as the file system resolves them.
+    QFile neutral(loose.NeuContainerPath);
+    ASSERT_TRUE(neutral.open(QIODevice::WriteOnly));
+    neutral.close();
+    ASSERT_TRUE(QFile::link(loose.NeuContainerPath, other + "/link.txt"));
+    EXPECT_TRUE(isLayoutFile(loose, other + "/link.txt"));
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 #include "boardexport.h"
 
 #include "../errors.h"
+#include "../io/inputnames.h"
 #include "../model/text.h"
 #include "../model/valuetext.h"
 #include "csvwriter.h"
@@ -8,6 +9,8 @@
 #include "ipc356.h"
 #include "naturalorder.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -369,6 +372,40 @@ ExportOutcome exportToFile(const Board& board, const ExportOptions& options, con
     if (!file.commit())
         throw FileError(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()), path);
     return outcome;
+}
+
+namespace {
+
+/// The path as the file system resolves it where it exists (links followed), else made absolute
+/// and clean.
+QString resolved(const QFileInfo& info) {
+    return info.exists() ? info.canonicalFilePath() : QDir::cleanPath(info.absoluteFilePath());
+}
+
+} // namespace
+
+bool isLayoutFile(const Board& board, const QString& path) {
+    if (path.isEmpty())
+        return false;
+    const QFileInfo target(path);
+    const QString targetPath = resolved(target);
+    for (const QString& own : {board.NeuContainerPath, board.BomContainerPath})
+        if (!own.isEmpty() && resolved(QFileInfo(own)) == targetPath)
+            return true;
+    if (board.NeuContainerPath.isEmpty() || isArchivePath(board.NeuContainerPath))
+        return false;
+    const QFileInfo neutral(board.NeuContainerPath);
+    if (QFileInfo(resolved(neutral)).absolutePath() != QFileInfo(targetPath).absolutePath())
+        return false;
+    const QString name = target.fileName();
+    if (name.compare(neutral.fileName(), Qt::CaseInsensitive) == 0)
+        return true;
+    for (const char* kind : {"brd", "pad", "sym", "comp", "props"}) {
+        const QString companion = companionName(neutral.fileName(), QString::fromLatin1(kind));
+        if (!companion.isEmpty() && companion.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
 }
 
 } // namespace parvix

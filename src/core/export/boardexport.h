@@ -77,6 +77,11 @@ ExportOutcome writeExport(const Board& board, const ExportOptions& options, QIOD
 ExportOutcome exportToFile(const Board& board, const ExportOptions& options, const QString& path,
                            const ExportControl& control = {});
 
+/// Whether `path` names a file the loaded layout is read from: its archive or neutral file, the
+/// bill of materials' file, or, beside a loose neutral file, one of its companion tables (names
+/// compared ignoring case, as the load finds them). No export is written over one.
+bool isLayoutFile(const Board& board, const QString& path);
+
 /// Where a part sits: the position the model holds, or, for a part the layout placed nowhere
 /// (exactly at 0, 0) while it has pins, the centre of its pins' bounding box.
 struct PartPlace {
