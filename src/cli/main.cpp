@@ -7,6 +7,8 @@
 //   parvix-cli hover PATH [load options] [view options] [hover options] (--at X,Y)...
 //   parvix-cli pick PATH [load options] [view options] [--no-pins] [--vias] (--at X,Y)...
 //   parvix-cli search PATH [load options] QUERY [--limit N]
+//   parvix-cli export PATH [load options] --format bom|placement|netlist|ipc356 [--units U]
+//                         [--per-part] -o FILE|-
 //
 // Load options: --neutral NAME, --bom NAME (answer the choice of neutral file and bill of
 // materials), --hide-values (answer No to "Show them?"), --extended-area, --password-file FILE
@@ -18,10 +20,12 @@
 // on column N (0 "Designator" to 10 "Angle"; default 0); "render" draws one layer
 // as a board window shows it (see rendercommand.h); "hover" and "pick" tell which pin the pointer
 // finds and what a press selects at points of a window's view (see pointercommand.h); "search"
-// answers as the search box does (see searchcommand.h). Errors go
+// answers as the search box does (see searchcommand.h); "export" writes the bill of materials,
+// placement, netlist or test netlist (see exportcommand.h). Errors go
 // to standard error as "error: <message>" with a non-zero exit status.
 
 #include "cliinteraction.h"
+#include "exportcommand.h"
 #include "core/errors.h"
 #include "core/export/partlist.h"
 #include "core/model/board.h"
@@ -67,6 +71,7 @@ void printUsage(std::FILE* to) {
     std::fputs(cli::kRenderUsage, to);
     std::fputs(cli::kPointerUsage, to);
     std::fputs(cli::kSearchUsage, to);
+    std::fputs(cli::kExportUsage, to);
 }
 
 QJsonValue text(const std::string& s) {
@@ -316,6 +321,14 @@ int runSearch(QStringList args) {
     endWithAnswer();
 }
 
+int runExport(QStringList args) {
+    const cli::LoadFlags flags = cli::takeLoadFlags(args);
+    const cli::ExportArgs opt = cli::parseExportArgs(args);
+    const std::unique_ptr<Board> board = loadedBoard(flags);
+    cli::runExportCommand(*board, flags.path, opt);
+    endWithAnswer();
+}
+
 /// Prints an error of ours as every command does.
 void printError(const Error& e) {
     std::fprintf(stderr, "error: %s\n",
@@ -364,6 +377,8 @@ int main(int argc, char** argv) {
             return runPick(args);
         if (command == "search")
             return runSearch(args);
+        if (command == "export")
+            return runExport(args);
         throw UsageError(("unknown command " + command).toStdString());
     } catch (const UsageError& e) {
         std::fprintf(stderr, "error: %s\n", e.what());

@@ -51,6 +51,18 @@ bool GuiInteraction::chooseInputs(ChoiceModel& model) {
     return dialog.choose(model);
 }
 
+std::optional<ExportChoice> GuiInteraction::chooseExport(const ExportRequest& request) {
+    ExportOptionsDialog options(request, parentWidget());
+    if (options.exec() != QDialog::Accepted)
+        return std::nullopt;
+    const QString path = QFileDialog::getSaveFileName(
+        parentWidget(), QStringLiteral("Export %1").arg(exportTitle(request.format)),
+        request.suggestedPath, exportFilter(request.format));
+    if (path.isEmpty())
+        return std::nullopt;
+    return ExportChoice{path, options.units(), options.perPart()};
+}
+
 std::optional<QByteArray> GuiInteraction::askArchivePassword(const QString& archivePath) {
     bool ok = false;
     const QString text = QInputDialog::getText(parentWidget(), texts::kMainCaption,

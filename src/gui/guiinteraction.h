@@ -4,6 +4,8 @@
 /// password question and the busy pointer; what the load shows on the main window goes to the
 /// main window through LoadDisplay. Tests derive from it and replace the dialogs.
 
+#include "exports.h"
+
 #include "core/interaction.h"
 
 class QPrinter;
@@ -48,6 +50,9 @@ public:
     /// printer to print on, its page set-up and orientation. True when confirmed; the choices are
     /// then the printer's, otherwise it stays as it was.
     virtual bool choosePrinter(QPrinter& printer, const QString& title);
+    /// An export's options (ExportOptionsDialog), then the file in the standard save dialog, which
+    /// asks before it replaces one. Nullopt when either is cancelled.
+    virtual std::optional<ExportChoice> chooseExport(const ExportRequest& request);
 
     // The main window's state.
     void setMainCaption(const QString& caption) override;

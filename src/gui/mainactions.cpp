@@ -1,6 +1,7 @@
 #include "mainactions.h"
 
 #include "commandpanel.h"
+#include "exports.h"
 #include "platform/platform.h"
 #include "texts.h"
 
@@ -50,6 +51,13 @@ void MainActions::createActions(QMdiArea& area) {
     OpenWirItem = action(this, QStringLiteral("Open *.&wir file"));
     OpenWirItem->setVisible(false);
     FileCloseItem = action(this, QStringLiteral("&Close"), QStringLiteral("close the layout"));
+    for (std::size_t i = 0; i < ExportItems.size(); ++i) {
+        const ExportFormat format = exportFormatOf(i);
+        ExportItems[i] =
+            action(this, exportTitle(format) + QStringLiteral("..."),
+                   QStringLiteral("write the layout's %1 to a file")
+                       .arg(exportTitle(format).section(QLatin1Char(' '), 0, -2).toLower()));
+    }
     PrinterSetupItem =
         action(this, QStringLiteral("Printer &Setup.."), QStringLiteral("setup printer"));
     PrintViewItem =
@@ -150,6 +158,10 @@ void MainActions::createMenus(QMainWindow& window) {
     file->addAction(OpenWirItem);
     file->addAction(FileCloseItem);
     file->addSeparator();
+    ExportMenu = file->addMenu(QStringLiteral("&Export"));
+    for (QAction* a : ExportItems)
+        ExportMenu->addAction(a);
+    file->addSeparator();
     file->addAction(PrinterSetupItem);
     file->addAction(PrintViewItem);
     file->addAction(PrintLayerItem);
@@ -230,6 +242,9 @@ void MainActions::ShowButtons(bool on) {
          {PrintViewItem, CompInfoOnItem, CompInfoOffItem, CompInfoMovableItem, WindowCloseItem,
           OpenWirItem, SearchItem, SearchNextItem, SearchPreviousItem})
         a->setEnabled(on);
+    for (QAction* a : ExportItems)
+        a->setEnabled(on);
+    ExportMenu->setEnabled(on);
     ZoomMenu->setEnabled(on);
     WindowOpenMenu->setEnabled(on);
     if (!on)

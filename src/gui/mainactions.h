@@ -8,6 +8,8 @@
 
 #include "boardhost.h"
 
+#include "core/export/boardexport.h"
+
 #include <QObject>
 
 #include <array>
@@ -33,6 +35,10 @@ public:
     QMenu* RecentMenu = nullptr; ///< "Recent layouts", filled by RecentLayouts
     QAction* OpenWirItem = nullptr; ///< hidden
     QAction* FileCloseItem = nullptr;
+    QMenu* ExportMenu = nullptr; ///< "&Export"
+    /// "Bill of materials (CSV)...", "Placement (CSV)...", "Netlist (CSV)...", "Test netlist
+    /// (IPC-D-356A)...", in the order of ExportFormat.
+    std::array<QAction*, 4> ExportItems{};
     QAction* PrinterSetupItem = nullptr;
     QAction* PrintViewItem = nullptr;
     QAction* PrintLayerItem = nullptr;
@@ -76,6 +82,9 @@ public:
     QToolBar* SpeedPanel = nullptr;
     QToolButton* OpenBtn = nullptr;
     QToolButton* CopyBtn = nullptr;
+
+    /// The format an "&Export" item writes.
+    static ExportFormat exportFormatOf(std::size_t item) { return static_cast<ExportFormat>(item); }
 
     /// The rotation of a "&Window" › "&Open" item: -1 for "Optimal".
     static int rotationOf(int item) { return item == 0 ? -1 : 90 * (item - 1); }

@@ -4,6 +4,7 @@
 #include "bomneuselectform.h"
 #include "commandpanel.h"
 #include "compinfopanel.h"
+#include "exports.h"
 #include "findnet.h"
 #include "keycommands.h"
 #include "layerpanel.h"
@@ -124,6 +125,7 @@ TMainForm::TMainForm(QStringList arguments, std::unique_ptr<GuiInteraction> ui,
     mOptionsForm = new TForm3(this);
     mChoiceDialog = new TBomNeuSelectForm(this);
     mPrinting = std::make_unique<Printing>(*this, *mUi);
+    mExports = std::make_unique<Exports>(*this, *mUi, *this);
     qApp->installEventFilter(this);
 
     mStartupTimer = new QTimer(this);
@@ -193,6 +195,9 @@ void TMainForm::connectActions() {
             [this] { mUi->information(texts::kHotkeys); });
     connect(mRecent, &RecentLayouts::chosen, this, &TMainForm::openRecent);
     connect(a.ResetPlacesItem, &QAction::triggered, this, &TMainForm::resetWindowPlaces);
+    for (std::size_t i = 0; i < a.ExportItems.size(); ++i)
+        connect(a.ExportItems[i], &QAction::triggered, this,
+                [this, format = MainActions::exportFormatOf(i)] { mExports->run(format); });
 }
 
 // --- BoardHost ---

@@ -40,6 +40,7 @@ namespace parvix {
 QString draggedLayout(const QMimeData* mime);
 
 class CommandPanel;
+class Exports;
 class FindNet;
 class LayerPanel;
 class MainActions;
@@ -129,6 +130,7 @@ public:
     MainActions& actions() { return *mActions; }
     LayerPanel& layerPanel() { return *mLayerPanel; }
     Printing& printing() { return *mPrinting; }
+    Exports& exports() { return *mExports; }
     TForm3& optionsForm() { return *mOptionsForm; }
     QMdiArea* mdiArea() const { return mMdi; }
     GuiInteraction& interaction() { return *mUi; }
@@ -204,6 +206,7 @@ private:
     LayerPanel* mLayerPanel = nullptr;
     std::unique_ptr<TForm4> mPartsList;
     std::unique_ptr<Printing> mPrinting;
+    std::unique_ptr<Exports> mExports;
     TForm3* mOptionsForm = nullptr;
     TBomNeuSelectForm* mChoiceDialog = nullptr;
     QTimer* mStartupTimer = nullptr;

@@ -65,6 +65,26 @@ inline QString notALayout(const QString& what) {
         .arg(what);
 }
 
+// An export (`path` as a message shows it): a file of the layout refused, the progress dialog's
+// text, and the status bar's word on what became of it.
+inline QString exportOverLayout(const QString& path) {
+    return QStringLiteral("\"%1\" is a file of the loaded layout.\rThe export is not written over "
+                          "it: choose another file.")
+        .arg(path);
+}
+inline QString exportWriting(const QString& path) {
+    return QStringLiteral("Writing \"%1\"...").arg(path);
+}
+inline QString exportWritten(const QString& path) {
+    return QStringLiteral("Exported to \"%1\"").arg(path);
+}
+inline QString exportFailed(const QString& path) {
+    return QStringLiteral("Export to \"%1\" failed: nothing written").arg(path);
+}
+inline QString exportCancelled(const QString& path) {
+    return QStringLiteral("Export to \"%1\" cancelled: nothing written").arg(path);
+}
+
 /// Message texts use a carriage return as line break; a widget wants a line feed.
 inline QString forDisplay(QString text) {
     return text.replace(QLatin1Char('\r'), QLatin1Char('\n'));

@@ -4,7 +4,8 @@
 # with "--keys": that the keys and the context menu work over the board; with "--scale N": that
 # the board shows and reads out on a screen of N device pixels per pixel; with "--search NAME":
 # that the search box finds and marks the part NAME; with "--recent": that the layout, once opened,
-# is opened again from File › "Recent layouts" in a run started without it).
+# is opened again from File › "Recent layouts" in a run started without it; with "--export": that
+# File › "Export" › "Bill of materials (CSV)..." writes a bill that reads back).
 # Exit 77 (skipped) where Xvfb is missing.
 set -u
 shot="$1"; viewer="$2"; layout="$3"

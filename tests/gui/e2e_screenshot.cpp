@@ -22,10 +22,16 @@
 // Given "--recent" instead, it ends the viewer with File › "Exit", starts it again without a
 // layout and opens the layout from File › "Recent layouts": the board must show again.
 //
+// Given "--export" instead, it uses File › "Export" › "Bill of materials (CSV)...": takes the
+// options dialog's default (the guessed unit), types a file name of its own into the save dialog
+// and reads the file back: the bill's header and at least two rows of parts. A picture of the
+// options dialog is kept beside the screenshot ("-export-options.png").
+//
 // Given "--scale N" instead, the viewer runs as on a screen of N device pixels per pixel
 // (QT_SCALE_FACTOR=N): the board must show, its pin marks N device pixels to each of theirs
 // (their centres whole), and the pointer over one must still light it up.
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QList>
@@ -35,6 +41,7 @@
 #include <QRect>
 #include <QScreen>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <cstdio>
@@ -368,13 +375,65 @@ BoardOnScreen reopenFromRecent(QGuiApplication& app, QProcess& viewer, const QSt
     return {};
 }
 
+/// File › "Export" › "Bill of materials (CSV)...", its options taken as offered and the file
+/// named in the save dialog: whether the file came and reads as a bill of materials.
+bool exportBom(QGuiApplication& app, const QString& shotPath) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("bom.csv"));
+    xdotool({"search", "--onlyvisible", "--class", "parvix", "windowfocus"});
+    QThread::msleep(300);
+    for (const char* key : {"alt+f", "e", "Return"}) {
+        xdotool({"key", key});
+        QThread::msleep(400);
+    }
+    QThread::msleep(800);
+    app.processEvents();
+    if (!shotPath.isEmpty()) {
+        QString options = shotPath;
+        options.replace(QStringLiteral(".png"), QString()).append("-export-options.png");
+        grab().save(options);
+        std::printf("options dialog: %s\n", qPrintable(options));
+    }
+    xdotool({"key", "Return"}); // OK: the unit as guessed
+    QThread::msleep(1500);      // the save dialog
+    xdotool({"key", "ctrl+a"});
+    xdotool({"type", path});
+    xdotool({"key", "Return"});
+    for (int wait = 0; wait < 40 && !QFile::exists(path); ++wait)
+        QThread::msleep(250);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "no bill of materials written to %s\n", qPrintable(path));
+        return false;
+    }
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    int rows = 0;
+    int parts = 0;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        if (lines[i].trimmed().isEmpty())
+            continue;
+        bool number = false;
+        const int quantity = lines[i].left(lines[i].indexOf(',')).toInt(&number);
+        if (!number || quantity < 1) {
+            std::fprintf(stderr, "a row without a quantity: %s\n", lines[i].constData());
+            return false;
+        }
+        ++rows;
+        parts += quantity;
+    }
+    const bool header = !lines.isEmpty() && lines[0].startsWith("Quantity,Designators,Value,");
+    std::printf("bill of materials read back: header %s, %d rows, %d parts\n",
+                header ? "as written" : "missing", rows, parts);
+    return header && rows >= 2;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     if (argc < 3) {
         std::fprintf(stderr, "usage: e2e_screenshot VIEWER LAYOUT [NET | --keys | --scale N | "
-                             "--search DESIGNATOR | --recent]\n");
+                             "--search DESIGNATOR | --recent | --export]\n");
         return 2;
     }
     const QString extra = argc >= 4 ? QString::fromLocal8Bit(argv[3]) : QString();
@@ -415,6 +474,8 @@ int main(int argc, char** argv) {
         followed = keysAndMenu(app, hovered);
     else if (shown && search)
         followed = searchPart(app, QString::fromLocal8Bit(argv[4]));
+    else if (shown && extra == QLatin1String("--export"))
+        followed = exportBom(app, QString::fromLocal8Bit(qgetenv("PARVIX_E2E_OUT")));
     else if (shown && !extra.isEmpty() && extra != QLatin1String("--keys") &&
              extra != QLatin1String("--scale") && extra != QLatin1String("--recent"))
         followed = drawNet(app, extra);

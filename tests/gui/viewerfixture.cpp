@@ -24,6 +24,11 @@ bool TestUi::choosePrinter(QPrinter& printer, const QString&) {
     return print && print(printer);
 }
 
+std::optional<ExportChoice> TestUi::chooseExport(const ExportRequest& request) {
+    exportRequests.push_back(request);
+    return exportTo ? exportTo(request) : std::nullopt;
+}
+
 QString makeLayout(const QTemporaryDir& dir, gen::Options o) {
     o.seed = o.seed ? o.seed : 3;
     return QString::fromStdString(gen::writeFolder(o, dir.path().toStdString()));

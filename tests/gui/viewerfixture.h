@@ -46,6 +46,12 @@ public:
     std::function<bool(QPrinter&)> print;
     std::vector<QPageLayout::Orientation> printDialogs;
     bool choosePrinter(QPrinter& printer, const QString& title) override;
+
+    /// Plays the user in an export's options and save dialogs (none: Cancel); the requests they
+    /// were opened with.
+    std::function<std::optional<ExportChoice>(const ExportRequest&)> exportTo;
+    std::vector<ExportRequest> exportRequests;
+    std::optional<ExportChoice> chooseExport(const ExportRequest& request) override;
 };
 
 /// A small generated layout in a temporary folder; returns its neutral file.
