@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MenuExportCase{"Placement", 1, BoardUnit::Inch, false},
                       MenuExportCase{"Netlist", 2, BoardUnit::Micrometre, false},
                       MenuExportCase{"TestNetlist", 3, BoardUnit::Micrometre, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // A file that cannot be written is said so, naming it; a file of the layout is refused before
 // anything is written. Either way the folder holds what it held before.
