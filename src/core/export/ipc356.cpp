@@ -67,7 +67,8 @@ public:
 
     void put(std::size_t column, std::string_view text, std::size_t width) {
         const std::size_t n = std::min(text.size(), width);
-        std::memcpy(mText + column - 1, text.data(), n);
+        if (n > 0) // an empty view may have no storage at all
+            std::memcpy(mText + column - 1, text.data(), n);
         mUsed = std::max(mUsed, column - 1 + n);
     }
     void put(std::size_t column, std::string_view text) { put(column, text, text.size()); }
