@@ -7,6 +7,7 @@
 //   parvix-cli hover PATH [load options] [view options] [hover options] (--at X,Y)...
 //   parvix-cli pick PATH [load options] [view options] [--no-pins] [--vias] (--at X,Y)...
 //   parvix-cli search PATH [load options] QUERY [--limit N]
+//   parvix-cli map PATH [load options] --from VIEW --to VIEW [--size WxH] (--at X,Y)...
 //
 // Load options: --neutral NAME, --bom NAME (answer the choice of neutral file and bill of
 // materials), --hide-values (answer No to "Show them?"), --extended-area, --password-file FILE
@@ -18,7 +19,8 @@
 // on column N (0 "Designator" to 10 "Angle"; default 0); "render" draws one layer
 // as a board window shows it (see rendercommand.h); "hover" and "pick" tell which pin the pointer
 // finds and what a press selects at points of a window's view (see pointercommand.h); "search"
-// answers as the search box does (see searchcommand.h). Errors go
+// answers as the search box does (see searchcommand.h); "map" carries points of one window's view
+// to another's through board coordinates, as linked windows do (see mapcommand.h). Errors go
 // to standard error as "error: <message>" with a non-zero exit status.
 
 #include "cliinteraction.h"
@@ -27,6 +29,7 @@
 #include "core/model/board.h"
 #include "core/query/find.h"
 #include "loadcommand.h"
+#include "mapcommand.h"
 #include "pointercommand.h"
 #include "renderargs.h"
 #include "rendermodule.h"
@@ -67,6 +70,7 @@ void printUsage(std::FILE* to) {
     std::fputs(cli::kRenderUsage, to);
     std::fputs(cli::kPointerUsage, to);
     std::fputs(cli::kSearchUsage, to);
+    std::fputs(cli::kMapUsage, to);
 }
 
 QJsonValue text(const std::string& s) {
@@ -316,6 +320,14 @@ int runSearch(QStringList args) {
     endWithAnswer();
 }
 
+int runMap(QStringList args) {
+    const cli::LoadFlags flags = cli::takeLoadFlags(args);
+    const cli::MapArgs opt = cli::parseMapArgs(args);
+    const std::unique_ptr<Board> board = loadedBoard(flags);
+    printJson(cli::mapAnswer(*board, opt));
+    endWithAnswer();
+}
+
 /// Prints an error of ours as every command does.
 void printError(const Error& e) {
     std::fprintf(stderr, "error: %s\n",
@@ -364,6 +376,8 @@ int main(int argc, char** argv) {
             return runPick(args);
         if (command == "search")
             return runSearch(args);
+        if (command == "map")
+            return runMap(args);
         throw UsageError(("unknown command " + command).toStdString());
     } catch (const UsageError& e) {
         std::fprintf(stderr, "error: %s\n", e.what());
