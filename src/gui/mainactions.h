@@ -30,7 +30,7 @@ public:
 
     // "&File"
     QAction* FileOpenItem = nullptr;
-    QMenu* RecentMenu = nullptr; ///< "Recent layouts", filled by RecentLayouts
+    QMenu* RecentMenu = nullptr;    ///< "Recent layouts", filled by RecentLayouts
     QAction* OpenWirItem = nullptr; ///< hidden
     QAction* FileCloseItem = nullptr;
     QAction* PrinterSetupItem = nullptr;
@@ -50,7 +50,7 @@ public:
     QAction* CompInfoMovableItem = nullptr;
     QAction* ViewBOM1 = nullptr;
     QAction* MarkPin1Item = nullptr;
-    QAction* SettingsItem = nullptr; ///< hidden
+    QAction* SettingsItem = nullptr;    ///< hidden
     QAction* ResetPlacesItem = nullptr; ///< "Reset window places"
     // "&Zoom"
     QMenu* ZoomMenu = nullptr;
@@ -64,6 +64,8 @@ public:
     QMenu* WindowOpenMenu = nullptr;
     std::array<QAction*, 5> WindowOpenItems{}; ///< Optimal, 0°, 90°, 180°, 270°
     QAction* WindowCloseItem = nullptr;
+    QAction* SideBySideItem = nullptr; ///< "Top and bottom side by side"
+    QAction* LinkItem = nullptr;       ///< "Link windows", checkable
     // the menu bar's own items
     QAction* Layers1 = nullptr;
     QAction* SpeedpanelItem = nullptr;

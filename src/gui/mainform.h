@@ -42,6 +42,7 @@ QString draggedLayout(const QMimeData* mime);
 class CommandPanel;
 class FindNet;
 class LayerPanel;
+class LinkedViews;
 class MainActions;
 class Printing;
 class RecentLayouts;
@@ -97,6 +98,7 @@ public:
     void runCommand(HostCommand command) override;
     std::unique_ptr<KeyHandler> keysFor(TMDIChild& window) override;
     std::unique_ptr<InfoPanelHandler> infoPanelFor(TMDIChild& window) override;
+    QAction* linkWindowsAction() override;
 
     // --- commands ---
     void FileOpenItemClick();
@@ -117,6 +119,9 @@ public:
     /// A new board window with a rotation: -1 for "Optimal".
     void Open1Click(int rotation);
     void WindowClose1Click();
+    /// "Top and bottom side by side": a window of layer 1 and one of the last layer (those open,
+    /// else new ones), side by side over the frame, linked.
+    void topAndBottomSideBySide();
     void MarkPin1allcomp1Click();
     /// "Open *.&wir file": the wiring and graphics table of the open layout read again.
     void OpenWirFileClick();
@@ -133,6 +138,7 @@ public:
     QMdiArea* mdiArea() const { return mMdi; }
     GuiInteraction& interaction() { return *mUi; }
     RecentLayouts& recent() { return *mRecent; }
+    LinkedViews& links() { return *mLinks; }
     ViewerSettings& settings() { return *mSettings; }
 
     QString statusText(int panel) const;
@@ -200,6 +206,7 @@ private:
     SearchPanel* mSearch = nullptr;
     QAction* mCommandPanelAction = nullptr;
     MainActions* mActions = nullptr;
+    LinkedViews* mLinks = nullptr;
     std::unique_ptr<StatusPanels> mStatus;
     LayerPanel* mLayerPanel = nullptr;
     std::unique_ptr<TForm4> mPartsList;
