@@ -3,7 +3,9 @@
 // memory one window takes from 100 % to 600 % while it is scrolled across the board, the time
 // from a zoom change to the view drawn, and the time of a scroll by a window height and by a
 // small step. Beside them the whole picture drawn into one image at 600 %, as the window drew
-// it before it had tiles: its memory and its time.
+// it before it had tiles: its memory and its time. Then linked windows: a scroll step of the
+// top layer's window with the bottom layer's window beside it following, against the same step
+// alone, and the pointer's move over a linked window with the cross-hair it shows in the other.
 //
 // Each benchmark takes its window size (the scroll box, W x H) as arguments. The board is loaded
 // once per process, outside every timed part. Memory figures are differences of the resident
@@ -25,6 +27,7 @@
 #include "core/render/layerimage.h"
 #include "core/render/tiles.h"
 #include "gui/guiinteraction.h"
+#include "gui/linkedviews.h"
 #include "gui/mainform.h"
 #include "gui/mdichild.h"
 
@@ -146,6 +149,58 @@ public:
         while (mWindow->Pcb1->makingTilesAhead() && Clock::now() < until);
     }
 
+    /// With `on`, a second window on the bottom layer beside the first, each with the first's
+    /// scroll box, the two linked; without, the first window alone and maximised again. False
+    /// (with the error set) when the boxes could not be had.
+    bool setPaired(bool on) {
+        auto* first = qobject_cast<QMdiSubWindow*>(mWindow->parentWidget());
+        if (!on) {
+            if (!mSecond)
+                return true;
+            mMain->links().unlink();
+            mSecond->parentWidget()->close();
+            mSecond = nullptr;
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            mMain->mdiArea()->setActiveSubWindow(first);
+            first->showMaximized();
+            QApplication::processEvents();
+            return true;
+        }
+        if (mSecond)
+            return true;
+        const QSize box = mWindow->boxSize();
+        first->showNormal();
+        QApplication::processEvents();
+        mMain->Open1Click(-1);
+        mSecond = mMain->activeBoardWindow();
+        mSecond->Pcb.Layer = mMain->board().LayerCount;
+        mSecond->redraw();
+        auto* second = qobject_cast<QMdiSubWindow*>(mSecond->parentWidget());
+        const QSize frame = second->size() - mSecond->boxSize();
+        const QSize outer = box + frame;
+        const QSize area = mMain->mdiArea()->viewport()->size();
+        mMain->resize(mMain->size() + QSize(std::max(0, 2 * outer.width() - area.width()),
+                                            std::max(0, outer.height() - area.height())));
+        QApplication::processEvents();
+        first->setGeometry(QRect(QPoint(0, 0), outer));
+        second->setGeometry(QRect(QPoint(outer.width(), 0), outer));
+        mMain->mdiArea()->setActiveSubWindow(first);
+        QApplication::processEvents();
+        mMain->links().link({mWindow, mSecond}, mWindow);
+        if (mWindow->boxSize() != box || mSecond->boxSize() != box) {
+            mError = QStringLiteral("the linked windows' boxes are %1 x %2 and %3 x %4")
+                         .arg(mWindow->boxSize().width())
+                         .arg(mWindow->boxSize().height())
+                         .arg(mSecond->boxSize().width())
+                         .arg(mSecond->boxSize().height());
+            return false;
+        }
+        return true;
+    }
+    TMDIChild* second() { return mSecond; }
+    /// Paints what is waiting to be painted in the main window, as the screen asks for it.
+    void flush() { QCoreApplication::sendPostedEvents(mMain.get(), QEvent::UpdateRequest); }
+
     /// The view's size in surface pixels, and the surface's.
     QSize viewSize() const { return mWindow->visibleSize(); }
     QSize surfaceSize() const { return mWindow->Pcb1->size(); }
@@ -206,6 +261,7 @@ private:
 
     std::unique_ptr<parvix::TMainForm> mMain;
     TMDIChild* mWindow = nullptr;
+    TMDIChild* mSecond = nullptr; ///< the bottom layer's window beside it, linked
     QString mError;
 };
 
@@ -606,6 +662,99 @@ BENCHMARK(BM_ScrollAtSixHundred)
     ->ArgsProduct({{1600}, {1000}, {0, 40}, {1, 0}})
     ->ArgsProduct({{3840}, {2100}, {0, 40}, {1, 0}})
     ->Iterations(60)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+
+// --- linked windows ---
+
+/// The viewer with one window, or with two linked (windows = 2), each of a W x H box at 600 %;
+/// null after reporting an error.
+BoardViewer* linkedViewerFor(benchmark::State& state) {
+    // One window alone is maximised again before its box is set.
+    if (BoardViewer& alone = BoardViewer::get(); alone.error().isEmpty() && state.range(2) != 2)
+        alone.setPaired(false);
+    BoardViewer* v = viewerFor(state);
+    if (!v)
+        return nullptr;
+    if (!v->setPaired(state.range(2) == 2)) {
+        static std::string message;
+        message = v->error().toStdString();
+        state.SkipWithError(message.c_str());
+        return nullptr;
+    }
+    v->setZoom(600);
+    v->flush();
+    v->settle();
+    return v;
+}
+
+/// One scroll step of the top layer's window by `step` pixels down the picture, painted as the
+/// screen asks for it: alone, or with the bottom layer's window following it through the link.
+void BM_LinkedScrollStep(benchmark::State& state) {
+    BoardViewer* v = linkedViewerFor(state);
+    if (!v)
+        return;
+    Walk walk(*v, int(state.range(3)));
+    StepTimer timer;
+    for (auto _ : state) {
+        bool newColumn = false;
+        QPoint to = walk.next(newColumn);
+        if (newColumn) {
+            v->window().scrollTo(to.x(), to.y());
+            v->flush();
+            v->settle();
+            to = walk.next(newColumn);
+        }
+        timer.start();
+        v->window().scrollTo(to.x(), to.y());
+        v->flush();
+        timer.stop(state);
+        v->settle();
+    }
+    timer.report(state);
+    state.counters["windows"] = double(state.range(2));
+    if (TMDIChild* other = v->second())
+        state.counters["other_moved"] = other->scrollX() + other->scrollY() > 0 ? 1.0 : 0.0;
+    reportView(state, *v);
+}
+BENCHMARK(BM_LinkedScrollStep)
+    ->ArgNames({"W", "H", "windows", "step"})
+    ->ArgsProduct({{1280}, {800}, {1, 2}, {40}})
+    ->Iterations(60)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+
+/// The pointer's move over the top layer's window, linked to the bottom layer's: the readout,
+/// the cross-hair and the pin mark in the other window, painted as the screen asks for them.
+void BM_LinkedCrossHairMove(benchmark::State& state) {
+    BoardViewer* v = linkedViewerFor(state);
+    if (!v)
+        return;
+    TMDIChild& w = v->window();
+    w.scrollTo(v->surfaceSize().width() / 3, v->surfaceSize().height() / 3);
+    v->flush();
+    v->settle();
+    const QRect shown = w.Pcb1->shownRect();
+    StepTimer timer;
+    int k = 0;
+    for (auto _ : state) {
+        // Across the view in small steps, as a hand moves the pointer.
+        const QPoint at(shown.left() + (k * 7) % shown.width(),
+                        shown.top() + (k * 5) % shown.height());
+        ++k;
+        timer.start();
+        w.Pcb1MouseMove(at.x(), at.y());
+        v->flush();
+        timer.stop(state);
+    }
+    timer.report(state);
+    state.counters["windows"] = double(state.range(2));
+    reportView(state, *v);
+}
+BENCHMARK(BM_LinkedCrossHairMove)
+    ->ArgNames({"W", "H", "windows"})
+    ->ArgsProduct({{1280}, {800}, {2}})
+    ->Iterations(500)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
 

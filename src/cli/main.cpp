@@ -9,6 +9,7 @@
 //   parvix-cli search PATH [load options] QUERY [--limit N]
 //   parvix-cli export PATH [load options] --format bom|placement|netlist|ipc356 [--units U]
 //                         [--per-part] -o FILE|-
+//   parvix-cli map PATH [load options] --from VIEW --to VIEW [--size WxH] (--at X,Y)...
 //
 // Load options: --neutral NAME, --bom NAME (answer the choice of neutral file and bill of
 // materials), --hide-values (answer No to "Show them?"), --extended-area, --password-file FILE
@@ -21,7 +22,8 @@
 // as a board window shows it (see rendercommand.h); "hover" and "pick" tell which pin the pointer
 // finds and what a press selects at points of a window's view (see pointercommand.h); "search"
 // answers as the search box does (see searchcommand.h); "export" writes the bill of materials,
-// placement, netlist or test netlist (see exportcommand.h). Errors go
+// placement, netlist or test netlist (see exportcommand.h); "map" carries points of one window's view
+// to another's through board coordinates, as linked windows do (see mapcommand.h). Errors go
 // to standard error as "error: <message>" with a non-zero exit status.
 
 #include "cliinteraction.h"
@@ -31,6 +33,7 @@
 #include "core/model/board.h"
 #include "core/query/find.h"
 #include "loadcommand.h"
+#include "mapcommand.h"
 #include "pointercommand.h"
 #include "renderargs.h"
 #include "rendermodule.h"
@@ -72,6 +75,7 @@ void printUsage(std::FILE* to) {
     std::fputs(cli::kPointerUsage, to);
     std::fputs(cli::kSearchUsage, to);
     std::fputs(cli::kExportUsage, to);
+    std::fputs(cli::kMapUsage, to);
 }
 
 QJsonValue text(const std::string& s) {
@@ -329,6 +333,14 @@ int runExport(QStringList args) {
     endWithAnswer();
 }
 
+int runMap(QStringList args) {
+    const cli::LoadFlags flags = cli::takeLoadFlags(args);
+    const cli::MapArgs opt = cli::parseMapArgs(args);
+    const std::unique_ptr<Board> board = loadedBoard(flags);
+    printJson(cli::mapAnswer(*board, opt));
+    endWithAnswer();
+}
+
 /// Prints an error of ours as every command does.
 void printError(const Error& e) {
     std::fprintf(stderr, "error: %s\n",
@@ -379,6 +391,8 @@ int main(int argc, char** argv) {
             return runSearch(args);
         if (command == "export")
             return runExport(args);
+        if (command == "map")
+            return runMap(args);
         throw UsageError(("unknown command " + command).toStdString());
     } catch (const UsageError& e) {
         std::fprintf(stderr, "error: %s\n", e.what());

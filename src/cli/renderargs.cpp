@@ -15,7 +15,7 @@ const char* const kRenderUsage =
     "                  [--size WxH] [--bw] [--no-flip] [--no-pins] [--pads] [--vias] [--no-wires]\n"
     "                  [--desig] [--values] [--lowlight] [--show-layer CLASS-SUBCLASS]...\n"
     "                  [--net NAME [--look-through]] [--find NAME] [--tiled] [--ratio N]\n"
-    "                  -o OUT.png|OUT.pdf|OUT.svg\n";
+    "                  [--side-by-side [--layers A,B]] -o OUT.png|OUT.pdf|OUT.svg\n";
 
 namespace {
 
@@ -47,7 +47,8 @@ constexpr Switch kSwitches[] = {{"--bw", &RenderArgs::blackWhite, true},
                                 {"--values", &RenderArgs::values, true},
                                 {"--lowlight", &RenderArgs::lowlight, true},
                                 {"--look-through", &RenderArgs::lookThrough, true},
-                                {"--tiled", &RenderArgs::tiled, true}};
+                                {"--tiled", &RenderArgs::tiled, true},
+                                {"--side-by-side", &RenderArgs::sideBySide, true}};
 
 } // namespace
 
@@ -121,6 +122,14 @@ RenderArgs parseRenderArgs(const QStringList& args) {
             r.net = value();
         } else if (a == "--find") {
             r.find = value();
+        } else if (a == "--layers") {
+            const QString v = value();
+            const QStringList two = v.split(QLatin1Char(','));
+            if (two.size() != 2)
+                throw RenderUsageError(
+                    ("--layers wants two layers A,B, not \"" + v + "\"").toStdString());
+            r.sideLayers = std::make_pair(intValue(a, two[0].trimmed(), 1, 999),
+                                          intValue(a, two[1].trimmed(), 1, 999));
         } else if (a == "--ratio") {
             r.ratio = intValue(a, value(), 1, 4);
         } else if (a == "-o") {
@@ -137,6 +146,10 @@ RenderArgs parseRenderArgs(const QStringList& args) {
         throw RenderUsageError("missing PATH");
     if (r.lookThrough && !r.net)
         throw RenderUsageError("--look-through draws a net: it wants --net NAME");
+    if (r.sideLayers && !r.sideBySide)
+        throw RenderUsageError("--layers names the two sides: it wants --side-by-side");
+    if (r.sideBySide && r.tiled)
+        throw RenderUsageError("--side-by-side draws two whole pictures: not with --tiled");
     if (r.output.isEmpty())
         throw RenderUsageError("missing -o OUT.png|OUT.pdf|OUT.svg");
     const QString suffix = QFileInfo(r.output).suffix().toLower();

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 namespace parvix::cli {
 
@@ -61,6 +62,10 @@ struct RenderArgs : ViewArgs {
     std::optional<QString> find; ///< the pin drop-down's text for "Find Pin/Part"
     bool tiled = false;          ///< PNG made of a board window's tiles (the same picture)
     int ratio = 1; ///< PNG device pixels per surface pixel, as on a high-resolution screen
+    /// Two layers' pictures side by side at one scale, each as its window shows it (the bottom
+    /// layer mirrored), a thin gap between them: by default layer 1 and the last layer.
+    bool sideBySide = false;
+    std::optional<std::pair<std::int32_t, std::int32_t>> sideLayers; ///< --layers A,B
     QString output;
     RenderFormat format = RenderFormat::Png;
 };

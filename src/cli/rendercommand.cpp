@@ -138,9 +138,122 @@ QImage tiledImage(const Board& board, TPcb& pcb, const DrawOptions& options, con
     return tiles.composed(&index);
 }
 
+/// The pixels between the two pictures side by side, and their colour.
+constexpr int kSideGap = 8;
+const QColor kGapColour(128, 128, 128);
+
+/// The views of the two sides: the same rotation, zoom and window size, so one scale.
+struct Sides {
+    TPcb left;
+    TPcb right;
+    QSize size; ///< both pictures and the gap
+
+    QRect rightRect() const { return QRect(left.Width + kSideGap, 0, right.Width, right.Height); }
+    QRect gapRect() const { return QRect(left.Width, 0, kSideGap, size.height()); }
+};
+
+Sides sidesOf(const Board& board, const RenderArgs& args) {
+    const auto layers = args.sideLayers.value_or(std::make_pair(1, board.LayerCount));
+    const auto side = [&](std::int32_t layer) {
+        ViewArgs view = args;
+        view.layer = layer;
+        TPcb pcb = viewOf(board, view);
+        pcb.BlackWhite = args.blackWhite ? 1 : 0;
+        pcb.ShowDesig = (args.desig || args.values) ? 1 : 0;
+        fitView(pcb, board, args.windowSize);
+        return pcb;
+    };
+    Sides s{side(layers.first), side(layers.second), QSize()};
+    s.size =
+        QSize(s.left.Width + kSideGap + s.right.Width, std::max(s.left.Height, s.right.Height));
+    if (s.left.Width <= 0 || s.right.Width <= 0 || s.size.height() <= 0)
+        tooLarge(s.size);
+    return s;
+}
+
+/// Both pictures on a painter over a vector device, each through its own translation.
+void drawSides(QPainter& painter, const Board& board, const Sides& sides, const DrawOptions& o,
+               const RenderArgs& a) {
+    painter.fillRect(QRect(QPoint(0, 0), sides.size), Qt::white);
+    painter.fillRect(sides.gapRect(), kGapColour);
+    for (const auto& [pcb, at] : {std::make_pair(&sides.left, QPoint(0, 0)),
+                                  std::make_pair(&sides.right, sides.rightRect().topLeft())}) {
+        painter.save();
+        painter.translate(at);
+        painter.setClipRect(QRect(0, 0, pcb->Width, pcb->Height));
+        BoardPainter layer(painter, board, *pcb, o);
+        layer.redraw();
+        drawCommands(layer, a);
+        painter.restore();
+    }
+}
+
+QSize writeSideBySide(const Board& board, const RenderArgs& args, const DrawOptions& options) {
+    Sides sides = sidesOf(board, args);
+    QSaveFile file(args.output);
+    if (args.format == RenderFormat::Png) {
+        // Each picture as a single one is drawn, then the two put together.
+        QImage left = wholeImage(board, sides.left, options, args);
+        QImage right = wholeImage(board, sides.right, options, args);
+        QImage image(sides.size * args.ratio, QImage::Format_RGB32);
+        if (left.isNull() || right.isNull() || image.isNull())
+            tooLarge(sides.size * args.ratio);
+        image.setDevicePixelRatio(args.ratio);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            painter.fillRect(sides.gapRect(), kGapColour);
+            painter.drawImage(QPoint(0, 0), left);
+            painter.drawImage(sides.rightRect().topLeft(), right);
+        }
+        openOutput(file);
+        if (!image.save(&file, "PNG"))
+            throw FileError(QStringLiteral("Cannot write %1").arg(args.output), args.output);
+        commit(file);
+        return image.size();
+    }
+    openOutput(file);
+    const QString title =
+        QStringLiteral("Layers %1 and %2").arg(sides.left.Layer).arg(sides.right.Layer);
+    QPainter painter;
+    const auto begin = [&](QPaintDevice& device) {
+        if (!painter.begin(&device))
+            throw Error(QStringLiteral("Cannot draw the picture"));
+    };
+    if (args.format == RenderFormat::Pdf) {
+        QPdfWriter pdf(&file);
+        pdf.setResolution(kPixelsPerInch);
+        pdf.setCreator(QStringLiteral("parvix-cli"));
+        pdf.setTitle(title);
+        const QSizeF inches(static_cast<double>(sides.size.width()) / kPixelsPerInch,
+                            static_cast<double>(sides.size.height()) / kPixelsPerInch);
+        pdf.setPageLayout(
+            QPageLayout(QPageSize(inches, QPageSize::Inch), QPageLayout::Portrait, QMarginsF()));
+        begin(pdf);
+        drawSides(painter, board, sides, options, args);
+        painter.end();
+    } else {
+        QSvgGenerator svg;
+        svg.setOutputDevice(&file);
+        svg.setResolution(kPixelsPerInch);
+        svg.setSize(sides.size);
+        svg.setViewBox(QRect(QPoint(0, 0), sides.size));
+        svg.setTitle(title);
+        begin(svg);
+        drawSides(painter, board, sides, options, args);
+        painter.end();
+    }
+    commit(file);
+    return sides.size;
+}
+
 } // namespace
 
 QSize writeRender(Board& board, const RenderArgs& args) {
+    if (args.sideBySide) {
+        tickLayers(board, args.showLayers);
+        return writeSideBySide(board, args, drawOptionsOf(board, args));
+    }
     TPcb pcb = viewOf(board, args);
     pcb.BlackWhite = args.blackWhite ? 1 : 0;
     pcb.ShowDesig = (args.desig || args.values) ? 1 : 0;

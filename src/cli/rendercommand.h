@@ -6,7 +6,8 @@
 ///   parvix-cli render PATH [--layer N] [--rotation 0|90|180|270|optimal] [--zoom PERCENT]
 ///       [--size WxH] [--bw] [--no-flip] [--no-pins] [--pads] [--vias] [--no-wires] [--desig]
 ///       [--values] [--lowlight] [--show-layer CLASS-SUBCLASS]... [--net NAME [--look-through]]
-///       [--find NAME] [--tiled] [--ratio N] -o OUT.png|OUT.pdf|OUT.svg
+///       [--find NAME] [--tiled] [--ratio N] [--side-by-side [--layers A,B]]
+///       -o OUT.png|OUT.pdf|OUT.svg
 ///
 /// The defaults are those of a freshly opened board window: layer 1, the "Optimal" rotation,
 /// 100 %, a 1000 by 700 window, pins on, pads and vias off, wires on, no designators, colour,
@@ -15,7 +16,9 @@
 /// --find text in the pin drop-down) and then what "Find Pin/Part" draws for the text --find.
 /// --tiled makes the PNG as a board window makes its picture, tile by tile, through the board's
 /// cull index (the same pixels); --ratio N draws it with N device pixels per surface pixel, as a
-/// board window does on a high-resolution screen.
+/// board window does on a high-resolution screen. --side-by-side draws two layers (1 and the last
+/// one, or --layers A,B) side by side at one scale, each as its window shows it, 8 grey pixels
+/// apart.
 
 #include "renderargs.h"
 

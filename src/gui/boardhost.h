@@ -15,6 +15,7 @@
 
 #include <memory>
 
+class QAction;
 class QMenu;
 
 namespace parvix {
@@ -170,6 +171,8 @@ public:
     /// the window is made).
     virtual std::unique_ptr<KeyHandler> keysFor(TMDIChild& window) = 0;
     virtual std::unique_ptr<InfoPanelHandler> infoPanelFor(TMDIChild& window) = 0;
+    /// "Link windows", for the context menu; null where there is nothing to link.
+    virtual QAction* linkWindowsAction() { return nullptr; }
 };
 
 } // namespace parvix

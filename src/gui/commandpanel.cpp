@@ -288,7 +288,7 @@ void CommandPanel::showFlipState(bool on) {
 void CommandPanel::flipChanged(bool on) {
     showFlipState(on);
     if (TMDIChild* w = mHost.activeBoardWindow()) {
-        w->Pcb.NoFlip = on ? 1 : 0;
+        w->flipKeepingPoint(on);
         if (w->Pcb.Layer == mHost.board().LayerCount)
             w->redraw();
     }

@@ -119,6 +119,8 @@ void CompInfoMenu::createMenu() {
     // An entry of its own that divides the menu; choosing it does nothing.
     mMenu->addAction(QStringLiteral("-----------------------"));
     mMenu->addAction(QStringLiteral("tile windows"), this, command(HostCommand::TileWindows));
+    if (QAction* link = mHost.linkWindowsAction())
+        mMenu->addAction(link);
     mMenu->addAction(QStringLiteral("redraw"), this, [this] { mHost.redrawActiveCommand(); });
     mMenu->addAction(QStringLiteral("pins on/off"), this, [this] { toggle(CommandBox::Pins); });
     mMenu->addAction(QStringLiteral("vias on/off"), this, [this] { toggle(CommandBox::Vias); });

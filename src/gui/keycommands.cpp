@@ -118,7 +118,7 @@ void KeyCommands::FormKeyDown(int key) {
         return;
     if (mWindow.Pcb.NoFlip == 0)
         mWindow.TempNoFlip = true;
-    mWindow.Pcb.NoFlip = 1;
+    mWindow.flipKeepingPoint(true);
     if (mWindow.TempNoFlip)
         mHost.holdFlipCheckBox();
 }

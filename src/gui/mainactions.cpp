@@ -104,6 +104,9 @@ void MainActions::createActions(QMdiArea& area) {
     for (std::size_t i = 0; i < WindowOpenItems.size(); ++i)
         WindowOpenItems[i] = action(this, rotations[static_cast<qsizetype>(i)]);
     WindowCloseItem = action(this, QStringLiteral("&Close"));
+    SideBySideItem = action(this, QStringLiteral("Top and &bottom side by side"));
+    LinkItem = action(this, QStringLiteral("&Link windows"));
+    LinkItem->setCheckable(true);
     Layers1 = action(this, texts::kLayersInactive);
     SpeedpanelItem = action(this, QStringLiteral("&Speedpanel"));
     SpeedpanelItem->setCheckable(true);
@@ -202,6 +205,9 @@ void MainActions::createMenus(QMainWindow& window) {
     for (QAction* a : WindowOpenItems)
         WindowOpenMenu->addAction(a);
     windows->addAction(WindowCloseItem);
+    windows->addSeparator();
+    windows->addAction(SideBySideItem);
+    windows->addAction(LinkItem);
 
     bar->addAction(Layers1);
     bar->addAction(SpeedpanelItem);
@@ -252,8 +258,8 @@ void MainActions::ShowButtons(bool on) {
 }
 
 void MainActions::UpdateMenuItems(bool any) {
-    for (QAction* a :
-         {FileCloseItem, CopyItem, CascadeItem, TileItem, ArrangeItem, MinimizeAllItem})
+    for (QAction* a : {FileCloseItem, CopyItem, CascadeItem, TileItem, ArrangeItem, MinimizeAllItem,
+                       SideBySideItem, LinkItem})
         a->setEnabled(any);
     CopyBtn->setEnabled(any);
 }

@@ -32,7 +32,7 @@ public:
 
     // "&File"
     QAction* FileOpenItem = nullptr;
-    QMenu* RecentMenu = nullptr; ///< "Recent layouts", filled by RecentLayouts
+    QMenu* RecentMenu = nullptr;    ///< "Recent layouts", filled by RecentLayouts
     QAction* OpenWirItem = nullptr; ///< hidden
     QAction* FileCloseItem = nullptr;
     QMenu* ExportMenu = nullptr; ///< "&Export"
@@ -56,7 +56,7 @@ public:
     QAction* CompInfoMovableItem = nullptr;
     QAction* ViewBOM1 = nullptr;
     QAction* MarkPin1Item = nullptr;
-    QAction* SettingsItem = nullptr; ///< hidden
+    QAction* SettingsItem = nullptr;    ///< hidden
     QAction* ResetPlacesItem = nullptr; ///< "Reset window places"
     // "&Zoom"
     QMenu* ZoomMenu = nullptr;
@@ -70,6 +70,8 @@ public:
     QMenu* WindowOpenMenu = nullptr;
     std::array<QAction*, 5> WindowOpenItems{}; ///< Optimal, 0°, 90°, 180°, 270°
     QAction* WindowCloseItem = nullptr;
+    QAction* SideBySideItem = nullptr; ///< "Top and bottom side by side"
+    QAction* LinkItem = nullptr;       ///< "Link windows", checkable
     // the menu bar's own items
     QAction* Layers1 = nullptr;
     QAction* SpeedpanelItem = nullptr;

@@ -8,6 +8,7 @@
 #include "findnet.h"
 #include "keycommands.h"
 #include "layerpanel.h"
+#include "linkedviews.h"
 #include "mainactions.h"
 #include "mdichild.h"
 #include "optionsform.h"
@@ -30,12 +31,12 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
-#include <QMimeData>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QScreen>
+#include <QMimeData>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QSpinBox>
 #include <QStatusBar>
 
@@ -91,6 +92,7 @@ TMainForm::TMainForm(QStringList arguments, std::unique_ptr<GuiInteraction> ui,
     mCommands = new CommandPanel(*this, bar);
     mFindNet = new FindNet(*this, *mCommands);
     mActions = new MainActions(*this, *mMdi, *mCommands);
+    mLinks = new LinkedViews(this);
     mSearch = new SearchPanel(*this, *mCommands, *mFindNet, *this);
     addToolBar(Qt::BottomToolBarArea, bar);
     mCommandPanelAction = bar->addWidget(mCommands);
@@ -139,6 +141,7 @@ TMainForm::TMainForm(QStringList arguments, std::unique_ptr<GuiInteraction> ui,
 }
 
 TMainForm::~TMainForm() {
+    mLinks->unlink();
     qApp->removeEventFilter(this);
     // Take the board windows down while this window is still whole: their destruction signals
     // would otherwise reach a half-destroyed main window.
@@ -187,6 +190,16 @@ void TMainForm::connectActions() {
         connect(a.WindowOpenItems[i], &QAction::triggered, this,
                 [this, i] { Open1Click(MainActions::rotationOf(static_cast<int>(i))); });
     connect(a.WindowCloseItem, &QAction::triggered, this, &TMainForm::WindowClose1Click);
+    connect(a.SideBySideItem, &QAction::triggered, this, &TMainForm::topAndBottomSideBySide);
+    connect(a.LinkItem, &QAction::triggered, this, [this](bool on) {
+        if (on)
+            mLinks->link(boardWindows(), activeBoardWindow());
+        else
+            mLinks->unlink();
+        // Fewer than two windows link nothing.
+        mActions->LinkItem->setChecked(mLinks->linked());
+    });
+    connect(mLinks, &LinkedViews::linkChanged, a.LinkItem, &QAction::setChecked);
     connect(a.Layers1, &QAction::triggered, this, [this] { mLayerPanel->toggleFromMenu(); });
     connect(a.SearchItem, &QAction::triggered, this, [this] { mSearch->focusField(); });
     connect(a.SearchNextItem, &QAction::triggered, this, [this] { mSearch->step(1); });
@@ -425,8 +438,8 @@ bool TMainForm::acceptsDrag(const QMimeData* mime) {
         return true;
     QString what;
     if (mime && mime->hasUrls() && mime->urls().size() == 1 && mime->urls().first().isLocalFile())
-        what = QStringLiteral(" \"%1\"").arg(displayName(QFileInfo(
-                   mime->urls().first().toLocalFile()).fileName()));
+        what = QStringLiteral(" \"%1\"").arg(
+            displayName(QFileInfo(mime->urls().first().toLocalFile()).fileName()));
     setStatusText(0, texts::notALayout(what));
     return false;
 }
@@ -655,6 +668,50 @@ void TMainForm::Open1Click(int rotation) {
     mActions->ShowButtons(true);
     mActions->OpenWirItem->setEnabled(!mCommands->WirCheckBox->isEnabled());
     setStatusText(1, QStringLiteral("Layer 1 of %1").arg(mBoard.LayerCount));
+}
+
+QAction* TMainForm::linkWindowsAction() {
+    return mActions->LinkItem;
+}
+
+void TMainForm::topAndBottomSideBySide() {
+    if (mBoard.BoardOutline.empty() || boardWindows().isEmpty())
+        return;
+    const QList<TMDIChild*> open = boardWindows();
+    const auto find = [&](std::int32_t layer, const TMDIChild* besides) -> TMDIChild* {
+        for (TMDIChild* w : open)
+            if (w != besides && w->Pcb.Layer == layer)
+                return w;
+        return nullptr;
+    };
+    const auto opened = [&](std::int32_t layer) {
+        Open1Click(-1);
+        TMDIChild* w = activeBoardWindow();
+        if (w && w->Pcb.Layer != layer) {
+            w->Pcb.Layer = layer;
+            w->redraw();
+        }
+        return w;
+    };
+    TMDIChild* top = find(1, nullptr);
+    if (!top)
+        top = opened(1);
+    TMDIChild* bottom = find(mBoard.LayerCount, top);
+    if (!bottom)
+        bottom = opened(mBoard.LayerCount);
+    auto* topSub = top ? qobject_cast<QMdiSubWindow*>(top->parentWidget()) : nullptr;
+    auto* bottomSub = bottom ? qobject_cast<QMdiSubWindow*>(bottom->parentWidget()) : nullptr;
+    if (!topSub || !bottomSub)
+        return;
+    const QSize area = mMdi->viewport()->size();
+    const int half = area.width() / 2;
+    for (QMdiSubWindow* sub : {topSub, bottomSub})
+        sub->showNormal();
+    topSub->setGeometry(0, 0, half, area.height());
+    bottomSub->setGeometry(half, 0, area.width() - half, area.height());
+    bottomSub->raise();
+    mMdi->setActiveSubWindow(topSub);
+    mLinks->link({top, bottom}, top);
 }
 
 void TMainForm::WindowClose1Click() {

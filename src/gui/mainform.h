@@ -43,6 +43,7 @@ class CommandPanel;
 class Exports;
 class FindNet;
 class LayerPanel;
+class LinkedViews;
 class MainActions;
 class Printing;
 class RecentLayouts;
@@ -98,6 +99,7 @@ public:
     void runCommand(HostCommand command) override;
     std::unique_ptr<KeyHandler> keysFor(TMDIChild& window) override;
     std::unique_ptr<InfoPanelHandler> infoPanelFor(TMDIChild& window) override;
+    QAction* linkWindowsAction() override;
 
     // --- commands ---
     void FileOpenItemClick();
@@ -118,6 +120,9 @@ public:
     /// A new board window with a rotation: -1 for "Optimal".
     void Open1Click(int rotation);
     void WindowClose1Click();
+    /// "Top and bottom side by side": a window of layer 1 and one of the last layer (those open,
+    /// else new ones), side by side over the frame, linked.
+    void topAndBottomSideBySide();
     void MarkPin1allcomp1Click();
     /// "Open *.&wir file": the wiring and graphics table of the open layout read again.
     void OpenWirFileClick();
@@ -135,6 +140,7 @@ public:
     QMdiArea* mdiArea() const { return mMdi; }
     GuiInteraction& interaction() { return *mUi; }
     RecentLayouts& recent() { return *mRecent; }
+    LinkedViews& links() { return *mLinks; }
     ViewerSettings& settings() { return *mSettings; }
 
     QString statusText(int panel) const;
@@ -202,6 +208,7 @@ private:
     SearchPanel* mSearch = nullptr;
     QAction* mCommandPanelAction = nullptr;
     MainActions* mActions = nullptr;
+    LinkedViews* mLinks = nullptr;
     std::unique_ptr<StatusPanels> mStatus;
     LayerPanel* mLayerPanel = nullptr;
     std::unique_ptr<TForm4> mPartsList;

@@ -1,5 +1,7 @@
 #include "mdichild.h"
 
+#include "core/query/viewmap.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
@@ -11,6 +13,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
@@ -133,6 +136,7 @@ void PcbSurface::paintEvent(QPaintEvent* event) {
     }
     const int ratio = mTiles.ratio();
     painter.drawImage(area, mTiles.image(), QRect(area.topLeft() * ratio, area.size() * ratio));
+    mOverlays.paint(painter, area);
     // The next page ahead, where the view last went, is made while the program waits.
     if (!shown.isEmpty() && shown != mLastShown) {
         if (!mLastShown.isEmpty() && shown.size() == mLastShown.size()) {
@@ -162,6 +166,23 @@ void PcbSurface::wheelEvent(QWheelEvent* event) {
     mOwner.wheelTurned(event);
 }
 
+void PcbSurface::leaveEvent(QEvent* event) {
+    QWidget::leaveEvent(event);
+    emit mOwner.pointerLeft();
+}
+
+void PcbSurface::setCrossHair(std::optional<QPoint> at) {
+    const QRegion dirty = mOverlays.setCrossHair(at, shownRect());
+    if (!dirty.isEmpty())
+        update(dirty);
+}
+
+void PcbSurface::setPinMark(std::optional<QRect> mark) {
+    const QRegion dirty = mOverlays.setPinMark(mark);
+    if (!dirty.isEmpty())
+        update(dirty);
+}
+
 // --- window ---
 
 TMDIChild::TMDIChild(BoardHost& host) : mHost(host) {
@@ -180,6 +201,11 @@ TMDIChild::TMDIChild(BoardHost& host) : mHost(host) {
     ScrollBox1->setWidget(Pcb1);
     ScrollBox1->viewport()->installEventFilter(this);
     layout->addWidget(ScrollBox1);
+    for (QScrollBar* bar : {ScrollBox1->horizontalScrollBar(), ScrollBox1->verticalScrollBar()})
+        connect(bar, &QScrollBar::valueChanged, this, [this] {
+            if (!mSettingView)
+                emit scrolled();
+        });
 
     CompInfoPanel = new QFrame(this);
     CompInfoPanel->setObjectName(QStringLiteral("CompInfoPanel"));
@@ -207,7 +233,10 @@ TMDIChild::TMDIChild(BoardHost& host) : mHost(host) {
     mInfoPanel = mHost.infoPanelFor(*this);
 }
 
-TMDIChild::~TMDIChild() = default;
+TMDIChild::~TMDIChild() {
+    // What the window's parts do as they go is no news to anyone listening.
+    blockSignals(true);
+}
 
 QSize TMDIChild::boxSize() const {
     return ScrollBox1->size();
@@ -292,6 +321,7 @@ void TMDIChild::paintOver(const std::function<void(BoardPainter&)>& draw) {
 }
 
 bool TMDIChild::Zoom(float factor) {
+    QScopedValueRollback settingView(mSettingView, true);
     mRedrawsHeld = false;
     Pcb.Zoom = factor;
     scrollTo(0, 0);
@@ -310,6 +340,8 @@ bool TMDIChild::Zoom(float factor) {
                        .arg(mHost.board().NeuFileName, mHost.board().BomFileName));
     redraw();
     mHost.state().ZoomDone = true;
+    mSettingView = false;
+    emit viewChanged();
     return true;
 }
 
@@ -320,6 +352,7 @@ void TMDIChild::resizeEvent(QResizeEvent* event) {
 }
 
 void TMDIChild::FormResize() {
+    QScopedValueRollback settingView(mSettingView, true);
     int x = scrollX();
     int y = scrollY();
     scrollTo(0, 0);
@@ -336,6 +369,8 @@ void TMDIChild::FormResize() {
     if (!mRedrawsHeld)
         redraw();
     scrollTo(std::max(0, x), std::max(0, y));
+    mSettingView = false;
+    emit viewChanged();
 }
 
 bool TMDIChild::eventFilter(QObject* watched, QEvent* event) {
@@ -383,6 +418,7 @@ void TMDIChild::wheelNotch(bool towardsUser) {
 void TMDIChild::Pcb1MouseMove(int x, int y, Qt::MouseButtons buttons,
                               Qt::KeyboardModifiers modifiers) {
     mPointer->Pcb1MouseMove(x, y, buttons, modifiers);
+    emit pointerMoved(QPoint(x, y));
 }
 
 void TMDIChild::Pcb1MouseDown(int x, int y, Qt::MouseButtons buttons,
@@ -457,9 +493,31 @@ void TMDIChild::FormDeactivate() {
         CtrlKeyUp();
 }
 
+void TMDIChild::flipKeepingPoint(bool noFlip) {
+    const std::uint8_t flag = noFlip ? 1 : 0;
+    if (Pcb.NoFlip == flag)
+        return;
+    const bool mirroredBefore = Pcb.mirrored();
+    const QRect shown(QPoint(scrollX(), scrollY()), visibleSize());
+    const QPoint pointer(LastMouseX, LastMouseY);
+    const bool atPointer = shown.contains(pointer);
+    const QPoint at = atPointer ? pointer : shown.center();
+    const PointF p = surfaceToBoard(Pcb, QPointF(at));
+    Pcb.NoFlip = flag;
+    if (Pcb.mirrored() == mirroredBefore || Pcb.Height <= 0)
+        return;
+    const QPoint onScreen = at - shown.topLeft();
+    const QPoint kept = scrollKeeping(Pcb, p, onScreen, visibleSize());
+    scrollTo(kept.x(), kept.y());
+    if (atPointer) {
+        LastMouseX = scrollX() + onScreen.x();
+        LastMouseY = scrollY() + onScreen.y();
+    }
+}
+
 void TMDIChild::CtrlKeyUp() {
     if (TempNoFlip) {
-        Pcb.NoFlip = 0;
+        flipKeepingPoint(false);
         mHost.releaseFlipCheckBox();
         // The box is unticked quietly, so that it acts on no other window: this one shows its
         // mirrored bottom layer again itself.

@@ -8,12 +8,14 @@
 #include "core/render/boardpainter.h"
 #include "core/render/tiles.h"
 #include "core/render/viewgeometry.h"
+#include "overlays.h"
 
 #include <QImage>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QFrame;
 class QTimer;
@@ -68,15 +70,23 @@ public:
     /// True while tiles ahead of the view are still to be made.
     bool makingTilesAhead() const;
 
+    /// What is shown above the picture (overlays.h): the cross-hair at a surface point and the
+    /// mark of a pin, each taken away with nothing.
+    void setCrossHair(std::optional<QPoint> at);
+    void setPinMark(std::optional<QRect> mark);
+    const Overlays& overlays() const { return mOverlays; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
 private:
     TMDIChild& mOwner;
     TiledSurface mTiles;
+    Overlays mOverlays;
     QTimer* mAhead = nullptr;
     QRect mLastShown;
     QPoint mMotion{0, 1}; ///< the direction the view last moved: -1, 0 or 1 each way
@@ -159,6 +169,11 @@ public:
     void FormActivate();
     /// Caption after a redraw, and during a zoom.
     QString redrawCaption() const;
+    /// Sets "Don't flip last layer" for this window (NoFlip) without redrawing. On the bottom
+    /// layer the view scrolls so that the board point under the pointer (or, with the pointer
+    /// elsewhere, at the middle of the view) stays where it is on screen, as far as the surface
+    /// lets it; the pointer's surface position follows.
+    void flipKeepingPoint(bool noFlip);
 
     /// Draws graphic layer `layerIndex` (its LayerList position) over the current picture.
     void redrawonelayer(Index layerIndex);
@@ -177,6 +192,16 @@ public:
     PointerHandler& pointer() { return *mPointer; }
     KeyHandler& keys() { return *mKeys; }
     InfoPanelHandler& infoPanel() { return *mInfoPanel; }
+
+signals:
+    /// The view moved: a scroll bar changed, other than in the window's own zoom or resize.
+    void scrolled();
+    /// A zoom or a resize has finished; the scroll position is the one it left.
+    void viewChanged();
+    /// The pointer moved over the board to surface point `at` (after the window handled it).
+    void pointerMoved(QPoint at);
+    /// The pointer left the board.
+    void pointerLeft();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -197,6 +222,8 @@ private:
 
     BoardHost& mHost;
     bool mRedrawsHeld = false;
+    /// Set while a zoom or a resize moves the scroll bars on its way to its own position.
+    bool mSettingView = false;
     int mWheelRest = 0;
     std::unique_ptr<PointerHandler> mPointer;
     std::unique_ptr<KeyHandler> mKeys;

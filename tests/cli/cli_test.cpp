@@ -597,6 +597,105 @@ TEST_F(Cli, SearchRefusesWhatMakesNoSense) {
     }
 }
 
+// --- map and side by side ---
+
+TEST_F(Cli, MapCarriesPointsToTheOtherViewThroughTheBoard) {
+    gen::Options o;
+    o.parts = 20;
+    o.pins = 80;
+    const QString path = folder(o);
+    const LoadedView top(path, 1, 90, 300);
+    const LoadedView bottom(path, 4, 0, 200);
+    const TPinPoint& pin = top.board.PinStore.front();
+    const QPoint at = top.pixelOf(pin);
+    const CliRun r =
+        cli({"map", path, "--from", "1,90,300", "--to", "4, 0, 200", "--size", "640x480", "--at",
+             QStringLiteral("%1,%2").arg(at.x()).arg(at.y()), "--at", "-5000,10"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QJsonObject j = json(r);
+    EXPECT_EQ(j["to"].toObject()["surface"].toArray(),
+              (QJsonArray{bottom.pcb.Width, bottom.pcb.Height}));
+    const QJsonArray results = j["results"].toArray();
+    ASSERT_EQ(results.size(), 2);
+    const QJsonObject onPin = results[0].toObject();
+    EXPECT_EQ(onPin["at"].toArray(), (QJsonArray{at.x(), at.y()}));
+    const QJsonArray board = onPin["board"].toArray();
+    // Within a pixel of the pin, in board units.
+    EXPECT_NEAR(board[0].toDouble(), pin.X, 1.0 / top.pcb.Scale);
+    EXPECT_NEAR(board[1].toDouble(), pin.Y, 1.0 / top.pcb.Scale);
+    const QJsonArray to = onPin["to"].toArray();
+    const QPoint mark = bottom.pixelOf(pin);
+    EXPECT_LE(std::abs(to[0].toInt() - mark.x()), 1);
+    EXPECT_LE(std::abs(to[1].toInt() - mark.y()), 1);
+    EXPECT_TRUE(onPin["inside"].toBool());
+    EXPECT_FALSE(results[1].toObject()["inside"].toBool());
+
+    // Optimal and 100 % are the defaults of a view.
+    const CliRun plain = cli({"map", path, "--from", "1", "--to", "4", "--at", "100,100"});
+    ASSERT_EQ(plain.exitCode, 0) << plain.err.toStdString();
+    EXPECT_EQ(json(plain)["from"].toObject()["rotation"].toInt(), OptimalRotation(top.board));
+
+    const struct {
+        QStringList args;
+        int exitCode;
+        const char* says;
+    } wrong[] = {
+        {{"--to", "4", "--at", "1,1"}, 2, "both views"},
+        {{"--from", "1", "--to", "4"}, 2, "no points"},
+        {{"--from", "1,45", "--to", "4", "--at", "1,1"}, 2, "--from: --rotation wants"},
+        {{"--from", "1,0,700", "--to", "4", "--at", "1,1"}, 2, "--zoom wants"},
+        {{"--from", "1,0,100,5", "--to", "4", "--at", "1,1"}, 2, "LAYER[,ROTATION[,ZOOM]]"},
+        {{"--from", "1", "--to", "4", "--at", "1;1"}, 2, "--at wants X,Y"},
+        {{"--from", "1", "--to", "9", "--at", "1,1"}, 1, "Layer 9 is not on this board"},
+    };
+    for (const auto& c : wrong) {
+        const CliRun bad = cli(QStringList{"map", path} + c.args);
+        EXPECT_EQ(bad.exitCode, c.exitCode) << c.says;
+        EXPECT_TRUE(bad.err.contains(c.says)) << bad.err.toStdString();
+        EXPECT_TRUE(bad.out.isEmpty());
+    }
+}
+
+TEST_F(Cli, SideBySideDrawsBothLayersAsTheirWindowsShowThem) {
+    const QString path = folder(gen::Options{});
+    const QStringList view{"--size", "400x300", "--rotation", "0", "--zoom", "150"};
+    const QString both = dir.filePath("both.png");
+    const CliRun r = cli(QStringList{"render", path, "--side-by-side", "-o", both} + view);
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QString top = dir.filePath("top.png");
+    const QString bottom = dir.filePath("bottom.png");
+    ASSERT_EQ(cli(QStringList{"render", path, "--layer", "1", "-o", top} + view).exitCode, 0);
+    ASSERT_EQ(cli(QStringList{"render", path, "--layer", "4", "-o", bottom} + view).exitCode, 0);
+    const QImage whole(both);
+    const QImage left(top);
+    const QImage right(bottom);
+    ASSERT_FALSE(left.isNull());
+    ASSERT_EQ(whole.size(), QSize(left.width() + 8 + right.width(), left.height()));
+    EXPECT_EQ(whole.copy(QRect(QPoint(0, 0), left.size())).convertToFormat(left.format()), left);
+    EXPECT_EQ(whole.copy(QRect(QPoint(left.width() + 8, 0), right.size()))
+                  .convertToFormat(right.format()),
+              right);
+    EXPECT_EQ(whole.pixel(left.width() + 3, left.height() / 2), qRgb(128, 128, 128));
+    EXPECT_NE(left, right) << "the sides differ: the bottom is mirrored and shows its own layer";
+
+    // Other layers; the vector formats.
+    for (const char* ext : {"png", "svg", "pdf"}) {
+        const QString out = dir.filePath(QStringLiteral("inner.") + ext);
+        const CliRun inner =
+            cli(QStringList{"render", path, "--side-by-side", "--layers", "2,3", "-o", out} + view);
+        ASSERT_EQ(inner.exitCode, 0) << ext << inner.err.toStdString();
+        EXPECT_GT(QFileInfo(out).size(), 100) << ext;
+    }
+    const CliRun lonely = cli({"render", path, "--layers", "2,3", "-o", both});
+    EXPECT_EQ(lonely.exitCode, 2);
+    EXPECT_TRUE(lonely.err.contains("it wants --side-by-side")) << lonely.err.toStdString();
+    const CliRun missing =
+        cli({"render", path, "--side-by-side", "--layers", "1,7", "-o", dir.filePath("x.png")});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_TRUE(missing.err.contains("Layer 7 is not on this board")) << missing.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("x.png")));
+}
+
 TEST_F(Cli, HelpGoesToStandardOutputAndNoCommandIsAUsageError) {
     const CliRun help = cli({"--help"});
     EXPECT_EQ(help.exitCode, 0);

@@ -79,8 +79,8 @@ TEST_F(ContextMenu, EntriesAndCaptionsInOrder) {
               (QStringList{"component info › attached", "component info › non-attached",
                            "component info › off", "draw net", "mark › mark in BOM + draw BOM",
                            "mark › umark all in BOM + redraw", "-----------------------",
-                           "tile windows", "redraw", "pins on/off", "vias on/off", "pads on/off",
-                           "open new window", "close window", "view BOM"}));
+                           "tile windows", "&Link windows", "redraw", "pins on/off", "vias on/off",
+                           "pads on/off", "open new window", "close window", "view BOM"}));
 }
 
 TEST_F(ContextMenu, EachEntryDoesWhatItSays) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts the real viewer on a layout under a virtual X server and checks a screenshot of the
 # screen is not blank (with a net name: that entering it in the net drop-down lights the net up;
-# with "--keys": that the keys and the context menu work over the board; with "--scale N": that
+# with "--keys": that the keys and the context menu work over the board; with "--linked": that
+# the top and the bottom side by side zoom together; with "--scale N": that
 # the board shows and reads out on a screen of N device pixels per pixel; with "--search NAME":
 # that the search box finds and marks the part NAME; with "--recent": that the layout, once opened,
 # is opened again from File › "Recent layouts" in a run started without it; with "--export": that

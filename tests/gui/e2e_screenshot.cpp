@@ -27,6 +27,12 @@
 // and reads the file back: the bill's header and at least two rows of parts. A picture of the
 // options dialog is kept beside the screenshot ("-export-options.png").
 //
+// Given "--linked" instead, it chooses Window › "Top and bottom side by side", presses on the
+// board where the pin lit up (making its window the active one) and moves the pointer a little:
+// the other window, linked, must show the pointer's cross-hair in its magenta. A wheel turn
+// towards the user there must then zoom both windows: the other window's picture around the
+// cross-hair changes too.
+//
 // Given "--scale N" instead, the viewer runs as on a screen of N device pixels per pixel
 // (QT_SCALE_FACTOR=N): the board must show, its pin marks N device pixels to each of theirs
 // (their centres whole), and the pointer over one must still light it up.
@@ -427,13 +433,61 @@ bool exportBom(QGuiApplication& app, const QString& shotPath) {
     return header && rows >= 2;
 }
 
+/// Window › "Top and bottom side by side", a press at `pin` and a small move, then a wheel turn
+/// there: the cross-hair shows in the other window, whose picture the zoom changes.
+bool sideBySideAndWheel(QGuiApplication& app, QPoint pin) {
+    constexpr QRgb kCrossHair = qRgb(255, 0, 255);
+    xdotool({"search", "--onlyvisible", "--class", "parvix", "windowfocus"});
+    QThread::msleep(300);
+    xdotool({"key", "alt+w"});
+    QThread::msleep(400);
+    xdotool({"key", "b"});
+    QThread::msleep(800);
+    const auto point = [](QPoint p) {
+        return QStringList{QString::number(p.x()), QString::number(p.y())};
+    };
+    xdotool(QStringList{"mousemove"} + point(pin) + QStringList{"click", "1"});
+    QThread::msleep(400);
+    xdotool(QStringList{"mousemove"} + point(pin + QPoint(6, 4)));
+    QRect box;
+    int crossHair = 0;
+    waitFor(app, [&](const QImage& s) {
+        std::tie(box, crossHair) = pixelsOf(s, kCrossHair);
+        return crossHair >= 100;
+    });
+    std::printf("side by side: cross-hair pixels %d around (%d, %d) %dx%d\n", crossHair, box.x(),
+                box.y(), box.width(), box.height());
+    if (crossHair < 100)
+        return false;
+    // The cross-hair's arms run across the whole view of the other window.
+    const QRect other = box;
+    const QImage before = grab().copy(other);
+    xdotool({"click", "5"}); // a notch towards the user: zoom in at the pointer
+    // Most of the view is the board's plain green: a zoom moves the parts on it, a few per cent
+    // of the pixels.
+    int differ = 0;
+    const int samples = (before.width() / 2) * (before.height() / 2);
+    waitFor(app, [&](const QImage& s) {
+        const QImage now = s.copy(other);
+        differ = 0;
+        for (int y = 0; y < now.height(); y += 2)
+            for (int x = 0; x < now.width(); x += 2)
+                differ += now.pixel(x, y) != before.pixel(x, y);
+        return differ > samples / 50;
+    });
+    const bool changed = differ > samples / 50;
+    std::printf("after the wheel turn %d of %d sampled pixels of the other window changed: %s\n",
+                differ, samples, changed ? "it zoomed with it" : "it did not zoom");
+    return changed;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     if (argc < 3) {
         std::fprintf(stderr, "usage: e2e_screenshot VIEWER LAYOUT [NET | --keys | --scale N | "
-                             "--search DESIGNATOR | --recent | --export]\n");
+                             "--search DESIGNATOR | --recent | --export | --linked]\n");
         return 2;
     }
     const QString extra = argc >= 4 ? QString::fromLocal8Bit(argv[3]) : QString();
@@ -472,12 +526,15 @@ int main(int argc, char** argv) {
     }
     if (shown && hovered.x() >= 0 && extra == QLatin1String("--keys"))
         followed = keysAndMenu(app, hovered);
+    else if (shown && hovered.x() >= 0 && extra == QLatin1String("--linked"))
+        followed = sideBySideAndWheel(app, hovered);
     else if (shown && search)
         followed = searchPart(app, QString::fromLocal8Bit(argv[4]));
     else if (shown && extra == QLatin1String("--export"))
         followed = exportBom(app, QString::fromLocal8Bit(qgetenv("PARVIX_E2E_OUT")));
     else if (shown && !extra.isEmpty() && extra != QLatin1String("--keys") &&
-             extra != QLatin1String("--scale") && extra != QLatin1String("--recent"))
+             extra != QLatin1String("--scale") && extra != QLatin1String("--recent") &&
+             extra != QLatin1String("--linked"))
         followed = drawNet(app, extra);
     const QByteArray out = qgetenv("PARVIX_E2E_OUT");
     if (!out.isEmpty())

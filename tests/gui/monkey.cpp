@@ -2,7 +2,8 @@
 // tests/data loaded, then a seeded random stream of user events — pointer moves, presses and drags
 // (also starting or ending off the board and off the window), wheel turns with and without Ctrl,
 // the keys of the key table, menu commands (opening good and broken layouts with scripted
-// answers, closing, new windows in every rotation, tile, cascade, zoom, redraw), the command bar,
+// answers, closing, new windows in every rotation, tile, cascade, top and bottom side by side,
+// linking, zoom, redraw), the command bar,
 // the board window's context menu, the additional-layers panel and the parts-list window with its
 // buttons. After every event it checks what must
 // always hold: the program is alive, every board window's surface has the size its zoom gives,
@@ -680,6 +681,10 @@ const std::vector<MonkeyAction>& monkeyActions() {
                      between(m.rng, 0, static_cast<int>(m.acts().WindowOpenItems.size()) - 1))]);
          }},
         {"close window", 1, [](M& m) { m.trigger(m.acts().WindowCloseItem); }},
+        {"side by side or link", 2,
+         [](M& m) {
+             m.trigger(chance(m.rng, 0.5) ? m.acts().SideBySideItem : m.acts().LinkItem);
+         }},
         {"tile or cascade", 2,
          [](M& m) { m.trigger(chance(m.rng, 0.5) ? m.acts().TileItem : m.acts().CascadeItem); }},
         {"minimise all, arrange", 1,
