@@ -7,6 +7,8 @@
 //   parvix-cli hover PATH [load options] [view options] [hover options] (--at X,Y)...
 //   parvix-cli pick PATH [load options] [view options] [--no-pins] [--vias] (--at X,Y)...
 //   parvix-cli search PATH [load options] QUERY [--limit N]
+//   parvix-cli notes PATH [load options] [--data-dir DIR] [--export FILE.csv|FILE.json]
+//                    [--import FILE.csv]
 //
 // Load options: --neutral NAME, --bom NAME (answer the choice of neutral file and bill of
 // materials), --hide-values (answer No to "Show them?"), --extended-area, --password-file FILE
@@ -18,7 +20,8 @@
 // on column N (0 "Designator" to 10 "Angle"; default 0); "render" draws one layer
 // as a board window shows it (see rendercommand.h); "hover" and "pick" tell which pin the pointer
 // finds and what a press selects at points of a window's view (see pointercommand.h); "search"
-// answers as the search box does (see searchcommand.h). Errors go
+// answers as the search box does (see searchcommand.h); "notes" imports a measurement
+// round into the layout's notes or exports them (see notescommand.h). Errors go
 // to standard error as "error: <message>" with a non-zero exit status.
 
 #include "cliinteraction.h"
@@ -27,6 +30,7 @@
 #include "core/model/board.h"
 #include "core/query/find.h"
 #include "loadcommand.h"
+#include "notescommand.h"
 #include "pointercommand.h"
 #include "renderargs.h"
 #include "rendermodule.h"
@@ -67,6 +71,7 @@ void printUsage(std::FILE* to) {
     std::fputs(cli::kRenderUsage, to);
     std::fputs(cli::kPointerUsage, to);
     std::fputs(cli::kSearchUsage, to);
+    std::fputs(cli::kNotesUsage, to);
 }
 
 QJsonValue text(const std::string& s) {
@@ -316,6 +321,16 @@ int runSearch(QStringList args) {
     endWithAnswer();
 }
 
+int runNotes(QStringList args) {
+    const cli::LoadFlags flags = cli::takeLoadFlags(args);
+    const cli::NotesArgs opt = cli::parseNotesArgs(args);
+    cli::CliInteraction ui;
+    Board board;
+    const LoadResult result = cli::loadLayout(board, flags, ui);
+    printJson(cli::notesAnswer(board, result.neutralKey, opt));
+    endWithAnswer();
+}
+
 /// Prints an error of ours as every command does.
 void printError(const Error& e) {
     std::fprintf(stderr, "error: %s\n",
@@ -364,6 +379,8 @@ int main(int argc, char** argv) {
             return runPick(args);
         if (command == "search")
             return runSearch(args);
+        if (command == "notes")
+            return runNotes(args);
         throw UsageError(("unknown command " + command).toStdString());
     } catch (const UsageError& e) {
         std::fprintf(stderr, "error: %s\n", e.what());
