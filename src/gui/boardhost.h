@@ -20,6 +20,7 @@ class QMenu;
 namespace parvix {
 
 class CullIndex;
+class NotesController;
 class TForm4;
 class TMDIChild;
 
@@ -170,6 +171,12 @@ public:
     /// the window is made).
     virtual std::unique_ptr<KeyHandler> keysFor(TMDIChild& window) = 0;
     virtual std::unique_ptr<InfoPanelHandler> infoPanelFor(TMDIChild& window) = 0;
+
+    // --- notes ---
+
+    /// The notes of the loaded layout, marked above the windows' pictures, shown in the
+    /// information panel and edited from the context menu; null for a host that keeps none.
+    virtual NotesController* notes() { return nullptr; }
 };
 
 } // namespace parvix

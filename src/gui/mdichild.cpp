@@ -1,5 +1,7 @@
 #include "mdichild.h"
 
+#include "overlays.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
@@ -133,6 +135,7 @@ void PcbSurface::paintEvent(QPaintEvent* event) {
     }
     const int ratio = mTiles.ratio();
     painter.drawImage(area, mTiles.image(), QRect(area.topLeft() * ratio, area.size() * ratio));
+    paintOverlays(painter, mOwner, area);
     // The next page ahead, where the view last went, is made while the program waits.
     if (!shown.isEmpty() && shown != mLastShown) {
         if (!mLastShown.isEmpty() && shown.size() == mLastShown.size()) {

@@ -75,12 +75,13 @@ protected:
 };
 
 TEST_F(ContextMenu, EntriesAndCaptionsInOrder) {
-    EXPECT_EQ(captions(top->infoPanel().PopupMenu1()),
-              (QStringList{"component info › attached", "component info › non-attached",
-                           "component info › off", "draw net", "mark › mark in BOM + draw BOM",
-                           "mark › umark all in BOM + redraw", "-----------------------",
-                           "tile windows", "redraw", "pins on/off", "vias on/off", "pads on/off",
-                           "open new window", "close window", "view BOM"}));
+    EXPECT_EQ(
+        captions(top->infoPanel().PopupMenu1()),
+        (QStringList{"component info › attached", "component info › non-attached",
+                     "component info › off", "draw net", "note / measure...",
+                     "mark › mark in BOM + draw BOM", "mark › umark all in BOM + redraw",
+                     "-----------------------", "tile windows", "redraw", "pins on/off",
+                     "vias on/off", "pads on/off", "open new window", "close window", "view BOM"}));
 }
 
 TEST_F(ContextMenu, EachEntryDoesWhatItSays) {
