@@ -10,6 +10,8 @@
 //   parvix-cli export PATH [load options] --format bom|placement|netlist|ipc356 [--units U]
 //                         [--per-part] -o FILE|-
 //   parvix-cli map PATH [load options] --from VIEW --to VIEW [--size WxH] (--at X,Y)...
+//   parvix-cli notes PATH [load options] [--data-dir DIR] [--export FILE.csv|FILE.json]
+//                    [--import FILE.csv]
 //
 // Load options: --neutral NAME, --bom NAME (answer the choice of neutral file and bill of
 // materials), --hide-values (answer No to "Show them?"), --extended-area, --password-file FILE
@@ -23,7 +25,8 @@
 // finds and what a press selects at points of a window's view (see pointercommand.h); "search"
 // answers as the search box does (see searchcommand.h); "export" writes the bill of materials,
 // placement, netlist or test netlist (see exportcommand.h); "map" carries points of one window's view
-// to another's through board coordinates, as linked windows do (see mapcommand.h). Errors go
+// to another's through board coordinates, as linked windows do (see mapcommand.h); "notes" imports
+// a measurement round into the layout's notes or exports them (see notescommand.h). Errors go
 // to standard error as "error: <message>" with a non-zero exit status.
 
 #include "cliinteraction.h"
@@ -34,6 +37,7 @@
 #include "core/query/find.h"
 #include "loadcommand.h"
 #include "mapcommand.h"
+#include "notescommand.h"
 #include "pointercommand.h"
 #include "renderargs.h"
 #include "rendermodule.h"
@@ -76,6 +80,7 @@ void printUsage(std::FILE* to) {
     std::fputs(cli::kSearchUsage, to);
     std::fputs(cli::kExportUsage, to);
     std::fputs(cli::kMapUsage, to);
+    std::fputs(cli::kNotesUsage, to);
 }
 
 QJsonValue text(const std::string& s) {
@@ -341,6 +346,16 @@ int runMap(QStringList args) {
     endWithAnswer();
 }
 
+int runNotes(QStringList args) {
+    const cli::LoadFlags flags = cli::takeLoadFlags(args);
+    const cli::NotesArgs opt = cli::parseNotesArgs(args);
+    cli::CliInteraction ui;
+    Board board;
+    const LoadResult result = cli::loadLayout(board, flags, ui);
+    printJson(cli::notesAnswer(board, result.neutralKey, opt));
+    endWithAnswer();
+}
+
 /// Prints an error of ours as every command does.
 void printError(const Error& e) {
     std::fprintf(stderr, "error: %s\n",
@@ -393,6 +408,8 @@ int main(int argc, char** argv) {
             return runExport(args);
         if (command == "map")
             return runMap(args);
+        if (command == "notes")
+            return runNotes(args);
         throw UsageError(("unknown command " + command).toStdString());
     } catch (const UsageError& e) {
         std::fprintf(stderr, "error: %s\n", e.what());

@@ -21,6 +21,7 @@ class QMenu;
 namespace parvix {
 
 class CullIndex;
+class NotesController;
 class TForm4;
 class TMDIChild;
 
@@ -173,6 +174,12 @@ public:
     virtual std::unique_ptr<InfoPanelHandler> infoPanelFor(TMDIChild& window) = 0;
     /// "Link windows", for the context menu; null where there is nothing to link.
     virtual QAction* linkWindowsAction() { return nullptr; }
+
+    // --- notes ---
+
+    /// The notes of the loaded layout, marked above the windows' pictures, shown in the
+    /// information panel and edited from the context menu; null for a host that keeps none.
+    virtual NotesController* notes() { return nullptr; }
 };
 
 } // namespace parvix

@@ -2,6 +2,7 @@
 
 #include "bomform.h"
 #include "mdichild.h"
+#include "notespanel.h"
 
 #include "core/query/readout.h"
 
@@ -111,6 +112,11 @@ void CompInfoMenu::createMenu() {
     info->addAction(QStringLiteral("non-attached"), this, mode(infoNonAttached));
     info->addAction(QStringLiteral("off"), this, mode(infoOff));
     mMenu->addAction(QStringLiteral("draw net"), this, command(HostCommand::DrawNet));
+    if (mHost.notes())
+        mMenu->addAction(QStringLiteral("note / measure..."), this, [this] {
+            if (NotesController* notes = mHost.notes())
+                notes->editHoveredPin();
+        });
     QMenu* mark = mMenu->addMenu(QStringLiteral("mark"));
     mark->addAction(QStringLiteral("mark in BOM + draw BOM"), this,
                     [this] { markHoveredInBom(mHost); });

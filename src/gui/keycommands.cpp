@@ -2,6 +2,7 @@
 
 #include "compinfopanel.h"
 #include "mdichild.h"
+#include "notespanel.h"
 
 #include <array>
 
@@ -49,6 +50,12 @@ std::optional<KeyCommands::Command> KeyCommands::commandOf(QChar key) {
 }
 
 void KeyCommands::FormKeyPress(QChar key) {
+    // N and Shift+N step through the measurement round, where the host keeps notes.
+    if (key == QLatin1Char('n') || key == QLatin1Char('N')) {
+        if (NotesController* notes = mHost.notes())
+            notes->stepRound(key == QLatin1Char('n') ? 1 : -1);
+        return;
+    }
     if (const std::optional<Command> command = commandOf(key))
         run(*command);
 }

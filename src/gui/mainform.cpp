@@ -11,6 +11,7 @@
 #include "linkedviews.h"
 #include "mainactions.h"
 #include "mdichild.h"
+#include "notespanel.h"
 #include "optionsform.h"
 #include "pointerreadout.h"
 #include "printing.h"
@@ -21,6 +22,7 @@
 #include "texts.h"
 
 #include "core/io/inputnames.h"
+#include "core/model/text.h"
 #include "core/render/viewgeometry.h"
 
 #include <QApplication>
@@ -34,6 +36,8 @@
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QScopeGuard>
 #include <QScreen>
@@ -94,6 +98,7 @@ TMainForm::TMainForm(QStringList arguments, std::unique_ptr<GuiInteraction> ui,
     mActions = new MainActions(*this, *mMdi, *mCommands);
     mLinks = new LinkedViews(this);
     mSearch = new SearchPanel(*this, *mCommands, *mFindNet, *this);
+    createNotes();
     addToolBar(Qt::BottomToolBarArea, bar);
     mCommandPanelAction = bar->addWidget(mCommands);
     mStatus = std::make_unique<StatusPanels>(*statusBar());
@@ -546,6 +551,8 @@ void TMainForm::loadPath(const QString& path) {
 }
 
 void TMainForm::GlobFileOpen(const QString& path) {
+    // The load resets the board whatever its outcome: the notes go with it.
+    mNotes->close();
     LoadOptions options;
     options.extendedArea = mActions->ExtendedAreaItem->isChecked();
     LoadResult result = parvix::GlobFileOpen(mBoard, path, *mUi, mLoadContext, options);
@@ -584,6 +591,7 @@ void TMainForm::GlobFileOpen(const QString& path) {
         w->Zoom(1.0f);
     }
     mCommandLineFlag = false;
+    mNotes->open(result.neutralKey);
     // The archive, or the neutral file of a folder: what opens the same layout again.
     mRecent->add(mBoard.NeuContainerPath);
 }
@@ -596,6 +604,7 @@ void TMainForm::FileCloseItemClick() {
         mMdi->closeAllSubWindows();
     forgetCullIndex();
     mSearch->boardChanging();
+    mNotes->close();
     mBoard.reset();
     mHoverIndex.clear();
     resetLists();
@@ -604,6 +613,64 @@ void TMainForm::FileCloseItemClick() {
     mPartsList->hide();
     mActions->ShowButtons(false);
     UpdateMenuItems();
+}
+
+// --- notes ---
+
+void TMainForm::createNotes() {
+    mNotes = new NotesController(*this, this);
+    mNotes->showItem = [this](NoteTarget target, const QString& name) {
+        showNoteItem(target, name);
+    };
+    connect(mNotes, &NotesController::changed, this, [this] {
+        // The marks are drawn above the pictures: a repaint, not a redraw.
+        for (TMDIChild* w : boardWindows())
+            w->Pcb1->update();
+    });
+    connect(mNotes, &NotesController::messageShown, this,
+            [this](const QString& message) { mUi->information(message); });
+    mNotesPanel = new NotesPanel(*mNotes, this);
+    addDockWidget(Qt::RightDockWidgetArea, mNotesPanel);
+    mNotesPanel->hide();
+    QAction* show = mNotesPanel->toggleViewAction();
+    show->setText(QStringLiteral("Notes"));
+    show->setStatusTip(QStringLiteral("notes and measured values of the layout"));
+    // "&View" stands after "&Edit".
+    auto* view = new QMenu(QStringLiteral("&View"), this);
+    view->addAction(show);
+    QAction* before = nullptr;
+    const QList<QAction*> menus = menuBar()->actions();
+    for (qsizetype i = 0; i + 1 < menus.size(); ++i)
+        if (menus[i]->text() == QLatin1String("&Edit"))
+            before = menus[i + 1];
+    menuBar()->insertMenu(before, view);
+}
+
+void TMainForm::showNoteItem(NoteTarget target, const QString& name) {
+    if (target == NoteTarget::Net) {
+        mCommands->NetCombo->setEditText(name);
+        mFindNet->DrawNetButtonClick();
+        return;
+    }
+    mCommands->PinCombo->setEditText(name);
+    mFindNet->FindButtonClick();
+    TMDIChild* w = activeBoardWindow();
+    if (!w)
+        return;
+    PointF at;
+    if (target == NoteTarget::Pin) {
+        const Index pin = mNotes->pinNamed(name);
+        if (pin == kNone)
+            return;
+        const TPinPoint& p = mBoard.PinStore[static_cast<std::size_t>(pin)];
+        at = {p.X, p.Y};
+    } else {
+        const Index part = mBoard.CompList.find(fromQString(name));
+        if (part == kNone)
+            return;
+        at = {mBoard.CompList[part].X, mBoard.CompList[part].Y};
+    }
+    w->scrollIntoView(QPoint(BoardToPixelX(w->Pcb, at), BoardToPixelY(w->Pcb, at)), 40);
 }
 
 // --- kept places ---

@@ -12,6 +12,7 @@
 #include "settings.h"
 
 #include "core/load/loadsequence.h"
+#include "core/notes/notes.h"
 #include "core/render/cullindex.h"
 #include "platform/platform.h"
 
@@ -45,6 +46,8 @@ class FindNet;
 class LayerPanel;
 class LinkedViews;
 class MainActions;
+class NotesController;
+class NotesPanel;
 class Printing;
 class RecentLayouts;
 class SearchPanel;
@@ -141,6 +144,8 @@ public:
     GuiInteraction& interaction() { return *mUi; }
     RecentLayouts& recent() { return *mRecent; }
     LinkedViews& links() { return *mLinks; }
+    NotesPanel& notesPanel() { return *mNotesPanel; }
+    NotesController* notes() override { return mNotes; }
     ViewerSettings& settings() { return *mSettings; }
 
     QString statusText(int panel) const;
@@ -186,6 +191,11 @@ private:
     bool acceptsDrag(const QMimeData* mime);
     void resetLists();
     void setViewControlsVisible(bool visible);
+    /// A note's item shown as the viewer finds it: a pin or part as "Find Pin/Part" finds it
+    /// (and scrolled into view), a net drawn.
+    void showNoteItem(NoteTarget target, const QString& name);
+    /// The Notes dock window and the "&View" menu that shows it.
+    void createNotes();
 
     Board mBoard;
     ProgramState mState;
@@ -217,6 +227,8 @@ private:
     TForm3* mOptionsForm = nullptr;
     TBomNeuSelectForm* mChoiceDialog = nullptr;
     QTimer* mStartupTimer = nullptr;
+    NotesController* mNotes = nullptr;
+    NotesPanel* mNotesPanel = nullptr;
 
     ChoiceModel mLastChoice;
     bool mFormsCreated = false;

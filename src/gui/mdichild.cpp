@@ -1,5 +1,7 @@
 #include "mdichild.h"
 
+#include "notemarks.h"
+
 #include "core/query/viewmap.h"
 
 #include <QApplication>
@@ -136,6 +138,8 @@ void PcbSurface::paintEvent(QPaintEvent* event) {
     }
     const int ratio = mTiles.ratio();
     painter.drawImage(area, mTiles.image(), QRect(area.topLeft() * ratio, area.size() * ratio));
+    // Above the picture: the notes' marks, then what a linked window shows of another's pointer.
+    paintNoteMarks(painter, mOwner, area);
     mOverlays.paint(painter, area);
     // The next page ahead, where the view last went, is made while the program waits.
     if (!shown.isEmpty() && shown != mLastShown) {

@@ -1,6 +1,7 @@
 #include "pointerreadout.h"
 
 #include "mdichild.h"
+#include "notespanel.h"
 
 #include "core/query/hover.h"
 #include "core/query/readout.h"
@@ -181,8 +182,30 @@ void PointerReadout::fillInfoPanel(Index pin) {
     int width = std::max(kInfoPanelMinWidth, widthOf(lines.first()));
     for (qsizetype i = 1; i < lines.size(); ++i)
         width = std::max(width, widthOf(lines[i]));
-    panel.setFixedWidth(width);
     mWindow.CompInfoBox->addItems(lines);
+
+    // The notes' lines follow the fixed ones, and the panel grows to show them; without notes it
+    // keeps its height.
+    const std::vector<NoteInfoLine> notes =
+        mHost.notes() ? mHost.notes()->infoLines(pin) : std::vector<NoteInfoLine>();
+    if (!mPanelGrown)
+        mPanelHeight = panel.height();
+    for (const NoteInfoLine& line : notes) {
+        width = std::max(width, widthOf(line.text));
+        auto* item = new QListWidgetItem(line.text, mWindow.CompInfoBox);
+        if (line.grey)
+            item->setForeground(mWindow.palette().color(QPalette::Disabled, QPalette::Text));
+    }
+    panel.setFixedWidth(width);
+    if (!notes.empty()) {
+        const int rows = static_cast<int>(lines.size() + notes.size());
+        const int rowHeight = mWindow.CompInfoBox->sizeHintForRow(0);
+        panel.setFixedHeight(std::max(mPanelHeight, rowHeight * rows + 2 * panel.frameWidth() + 2));
+        mPanelGrown = true;
+    } else if (mPanelGrown) {
+        panel.setFixedHeight(mPanelHeight);
+        mPanelGrown = false;
+    }
 }
 
 } // namespace parvix

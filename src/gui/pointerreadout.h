@@ -50,6 +50,9 @@ private:
     TMDIChild& mWindow;
     BoardHost& mHost;
     PointerActions& mActions;
+    /// The panel's own height, and whether the notes' lines made it taller.
+    int mPanelHeight = 0;
+    bool mPanelGrown = false;
 };
 
 /// @brief The pointer handling of a board window: motions go to the readout, presses to the

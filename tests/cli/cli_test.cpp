@@ -11,6 +11,7 @@
 #include "support/testsupport.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -694,6 +695,72 @@ TEST_F(Cli, SideBySideDrawsBothLayersAsTheirWindowsShowThem) {
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_TRUE(missing.err.contains("Layer 7 is not on this board")) << missing.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("x.png")));
+}
+
+// --- notes ---
+
+TEST_F(Cli, NotesImportARoundAndExportItFromAMovedLayout) {
+    gen::Options o;
+    o.bom = false;
+    QString path = test::writeLayout(o, dir.filePath("layout"), false);
+    const CliRun gnd = cli({"info", path, "--net", "GND"});
+    ASSERT_EQ(gnd.exitCode, 0) << gnd.err.toStdString();
+    const QString pinName = json(gnd)["net"].toObject()["pins"].toArray().first().toString();
+    const QString layoutDir = QFileInfo(path).absolutePath();
+    const QStringList before = QDir(layoutDir).entryList(QDir::AllEntries | QDir::Hidden);
+    const QString data = dir.filePath("notes data");
+    const QString round = test::writeFile(
+        dir.filePath("round.csv"), "point,kind,expected,tolerance\r\n" + pinName.toStdString() +
+                                       ",diode,0.6,10%\r\n" + "gnd,R,0\r\n");
+
+    const CliRun imported = cli({"notes", path, "--import", round, "--data-dir", data});
+    ASSERT_EQ(imported.exitCode, 0) << imported.err.toStdString();
+    EXPECT_EQ(json(imported)["imported"].toInt(), 2);
+    EXPECT_EQ(json(imported)["notes"].toInt(), 2);
+    const QString notesFile = json(imported)["notes_file"].toString();
+    EXPECT_TRUE(notesFile.startsWith(data + "/"));
+    EXPECT_EQ(QDir(layoutDir).entryList(QDir::AllEntries | QDir::Hidden), before);
+
+    // The layout's folder moved: its notes are found all the same.
+    const QString moved = dir.filePath("moved");
+    ASSERT_TRUE(QDir().rename(layoutDir, moved));
+    path = moved + "/" + QFileInfo(path).fileName();
+    const QString csv = dir.filePath("out.csv");
+    const CliRun exported = cli({"notes", path, "--data-dir", data, "--export", csv});
+    ASSERT_EQ(exported.exitCode, 0) << exported.err.toStdString();
+    EXPECT_EQ(json(exported)["notes_file"].toString(), notesFile);
+    const std::string text = test::readFile(csv);
+    EXPECT_NE(text.find("pin," + pinName.toStdString() + ",not measured,,,,,,0.6,10%"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("net,gnd,"), std::string::npos) << text;
+
+    const QString jsonOut = dir.filePath("out.json");
+    ASSERT_EQ(cli({"notes", path, "--data-dir", data, "--export", jsonOut}).exitCode, 0);
+    const QJsonArray notes =
+        QJsonDocument::fromJson(QByteArray::fromStdString(test::readFile(jsonOut)))
+            .object()["notes"]
+            .toArray();
+    ASSERT_EQ(notes.size(), 2);
+    EXPECT_EQ(notes[1].toObject()["diode"].toObject()["expected"].toDouble(), 0.6);
+}
+
+TEST_F(Cli, NotesRefuseABadRoundNamingItsLines) {
+    const auto [path, pinName] = layoutWithGndPin();
+    const QString data = dir.filePath("data");
+    const QString round = test::writeFile(
+        dir.filePath("bad.csv"), pinName.toStdString() + ",V,3.3\nNO-SUCH-PIN,V,1\ngnd,amps\n");
+    const CliRun r = cli({"notes", path, "--import", round, "--data-dir", data});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains((round + ":2: no pin or net named \"NO-SUCH-PIN\"").toUtf8()))
+        << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains((round + ":3: unknown kind").toUtf8())) << r.err.toStdString();
+    EXPECT_FALSE(QDir(data).exists()); // nothing imported, nothing written
+
+    EXPECT_EQ(cli({"notes", path, "--export", dir.filePath("x.txt")}).exitCode, 2);
+    EXPECT_EQ(
+        cli({"notes", path, "--import", dir.filePath("missing.csv"), "--data-dir", data}).exitCode,
+        1);
 }
 
 TEST_F(Cli, HelpGoesToStandardOutputAndNoCommandIsAUsageError) {

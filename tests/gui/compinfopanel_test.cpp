@@ -77,10 +77,11 @@ protected:
 TEST_F(ContextMenu, EntriesAndCaptionsInOrder) {
     EXPECT_EQ(captions(top->infoPanel().PopupMenu1()),
               (QStringList{"component info › attached", "component info › non-attached",
-                           "component info › off", "draw net", "mark › mark in BOM + draw BOM",
-                           "mark › umark all in BOM + redraw", "-----------------------",
-                           "tile windows", "&Link windows", "redraw", "pins on/off", "vias on/off",
-                           "pads on/off", "open new window", "close window", "view BOM"}));
+                           "component info › off", "draw net", "note / measure...",
+                           "mark › mark in BOM + draw BOM", "mark › umark all in BOM + redraw",
+                           "-----------------------", "tile windows", "&Link windows", "redraw",
+                           "pins on/off", "vias on/off", "pads on/off", "open new window",
+                           "close window", "view BOM"}));
 }
 
 TEST_F(ContextMenu, EachEntryDoesWhatItSays) {

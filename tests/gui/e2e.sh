@@ -6,7 +6,8 @@
 # the board shows and reads out on a screen of N device pixels per pixel; with "--search NAME":
 # that the search box finds and marks the part NAME; with "--recent": that the layout, once opened,
 # is opened again from File › "Recent layouts" in a run started without it; with "--export": that
-# File › "Export" › "Bill of materials (CSV)..." writes a bill that reads back).
+# File › "Export" › "Bill of materials (CSV)..." writes a bill that reads back; with "--note": that
+# a note added on a pin through the context menu is marked, also after a restart).
 # Exit 77 (skipped) where Xvfb is missing.
 set -u
 shot="$1"; viewer="$2"; layout="$3"
@@ -19,6 +20,8 @@ unset QT_QPA_PLATFORM
 # from none: a window place kept by another run would move what the screenshots look for.
 XDG_CONFIG_HOME="$(mktemp -d)"
 export XDG_CONFIG_HOME
+# The notes it keeps too.
+export XDG_DATA_HOME="$XDG_CONFIG_HOME/data"
 trap 'rm -rf "$XDG_CONFIG_HOME"' EXIT
 export PARVIX_E2E_OUT="${TMPDIR:-/tmp}/parvix-e2e-$$.png"
 shift 3

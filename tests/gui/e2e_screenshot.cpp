@@ -33,6 +33,10 @@
 // towards the user there must then zoom both windows: the other window's picture around the
 // cross-hair changes too.
 //
+// Given "--note" instead, it adds a note on the hovered pin through the context menu's
+// "note / measure..." dialog, with a measured voltage far from the expected one: the pin gets a
+// red mark. The viewer is then ended and started again on the layout: the mark is there again.
+//
 // Given "--scale N" instead, the viewer runs as on a screen of N device pixels per pixel
 // (QT_SCALE_FACTOR=N): the board must show, its pin marks N device pixels to each of theirs
 // (their centres whole), and the pointer over one must still light it up.
@@ -481,13 +485,67 @@ bool sideBySideAndWheel(QGuiApplication& app, QPoint pin) {
     return changed;
 }
 
+/// Pixels of a bad note's mark: its red, exactly.
+int badMarkPixels(const QImage& shot) {
+    return pixelsOf(shot, qRgb(0xE0, 0x10, 0x10)).second;
+}
+
+/// With the pointer at `pin`: the context menu's "note / measure...", a note typed into its
+/// dialog with a voltage far from the expected one (a bad state, marked red), OK. Then the
+/// viewer is ended and started again on the layout: the red mark must be there again.
+bool noteAcrossRestart(QGuiApplication& app, QProcess& viewer, const QString& program,
+                       const QString& layout, QPoint pin) {
+    const int before = badMarkPixels(grab());
+    // The menu opens at the pointer; from no entry, Down goes to its first one: "component
+    // info", "draw net", "note / measure...".
+    xdotool({QStringLiteral("click"), QStringLiteral("3")});
+    QThread::msleep(500);
+    for (int i = 0; i < 3; ++i) {
+        xdotool({QStringLiteral("key"), QStringLiteral("Down")});
+        QThread::msleep(150);
+    }
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    QThread::msleep(800);
+    // The note's text first, then the voltage's measured value, expected value and tolerance.
+    xdotool({QStringLiteral("type"), QStringLiteral("no rail here")});
+    for (const char* field : {"1.2", "3.3", "10%"}) {
+        xdotool({QStringLiteral("key"), QStringLiteral("Tab")});
+        xdotool({QStringLiteral("type"), QString::fromLatin1(field)});
+    }
+    QThread::msleep(300);
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    int after = 0;
+    waitFor(app, [&](const QImage& s) { return (after = badMarkPixels(s)) > before; });
+    std::printf("red note-mark pixels near (%d, %d): %d before the note, %d after\n", pin.x(),
+                pin.y(), before, after);
+
+    xdotool({"search", "--onlyvisible", "--class", "parvix", "windowfocus"});
+    QThread::msleep(300);
+    xdotool({"key", "alt+f"});
+    QThread::msleep(400);
+    xdotool({"key", "x"});
+    if (!viewer.waitForFinished(10000)) {
+        std::fprintf(stderr, "File > Exit did not end the viewer\n");
+        return false;
+    }
+    viewer.start(program, {layout});
+    if (!viewer.waitForStarted(10000))
+        return false;
+    const BoardOnScreen again = waitForBoard(app, viewer);
+    int restarted = 0;
+    waitFor(app, [&](const QImage& s) { return (restarted = badMarkPixels(s)) > 0; });
+    std::printf("after a restart of the viewer: board %s, red note-mark pixels %d\n",
+                again.shown() ? "shown" : "not shown", restarted);
+    return before == 0 && after > 0 && again.shown() && restarted > 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     if (argc < 3) {
         std::fprintf(stderr, "usage: e2e_screenshot VIEWER LAYOUT [NET | --keys | --scale N | "
-                             "--search DESIGNATOR | --recent | --export | --linked]\n");
+                             "--search DESIGNATOR | --recent | --export | --linked | --note]\n");
         return 2;
     }
     const QString extra = argc >= 4 ? QString::fromLocal8Bit(argv[3]) : QString();
@@ -528,13 +586,16 @@ int main(int argc, char** argv) {
         followed = keysAndMenu(app, hovered);
     else if (shown && hovered.x() >= 0 && extra == QLatin1String("--linked"))
         followed = sideBySideAndWheel(app, hovered);
+    else if (shown && hovered.x() >= 0 && extra == QLatin1String("--note"))
+        followed = noteAcrossRestart(app, viewer, QString::fromLocal8Bit(argv[1]),
+                                     QString::fromLocal8Bit(argv[2]), hovered);
     else if (shown && search)
         followed = searchPart(app, QString::fromLocal8Bit(argv[4]));
     else if (shown && extra == QLatin1String("--export"))
         followed = exportBom(app, QString::fromLocal8Bit(qgetenv("PARVIX_E2E_OUT")));
     else if (shown && !extra.isEmpty() && extra != QLatin1String("--keys") &&
              extra != QLatin1String("--scale") && extra != QLatin1String("--recent") &&
-             extra != QLatin1String("--linked"))
+             extra != QLatin1String("--linked") && extra != QLatin1String("--note"))
         followed = drawNet(app, extra);
     const QByteArray out = qgetenv("PARVIX_E2E_OUT");
     if (!out.isEmpty())

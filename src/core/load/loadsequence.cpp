@@ -6,6 +6,7 @@
 #include "../io/tstreams.h"
 #include "../io/twstream.h"
 #include "../model/text.h"
+#include "../notes/contentkey.h"
 #include "../parsers/componentreaders.h"
 #include "../parsers/layerreader.h"
 #include "../parsers/neutralparser.h"
@@ -68,9 +69,19 @@ LoadResult GlobFileOpen(Board& board, const QString& path, Interaction& ui, Load
         if (!inputs.choice().NListBox().empty())
             context.choice = inputs.choice();
 
-        inputs.openNeutralStream();
+        ByteStream& neutral = inputs.openNeutralStream();
         neutralOpened = true;
-        parseNeutral(board, inputs.neutralInput(), ui);
+        // The notes' key is the neutral table's bytes, hashed as the parser reads them.
+        if (const std::optional<std::string_view> bytes = neutral.memory()) {
+            parseNeutral(board, inputs.neutralInput(), ui);
+            result.neutralKey = contentKey(*bytes);
+        } else {
+            HashingStream hashing(neutral);
+            NeutralInput input = inputs.neutralInput();
+            input.stream = &hashing;
+            parseNeutral(board, input, ui);
+            result.neutralKey = hashing.finish();
+        }
         inputs.closeNeutralStream();
         ByteStream* bomStream = inputs.openBomStream();
 

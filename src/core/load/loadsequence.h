@@ -50,6 +50,9 @@ struct LoadResult {
     /// The choice dialog as the user left it (hints for "Show Neutral File Header" and
     /// "Show BOM Header"): the context's, whatever the outcome.
     ChoiceModel choice;
+    /// The key of the neutral table's bytes (contentKey()) once it was read; the layout's notes
+    /// are kept under it.
+    QString neutralKey;
 };
 
 /// Runs the whole sequence on `board`, which it resets first. `path` is empty, a folder (the open
