@@ -7,6 +7,7 @@
 //   parvix-cli hover PATH [load options] [view options] [hover options] (--at X,Y)...
 //   parvix-cli pick PATH [load options] [view options] [--no-pins] [--vias] (--at X,Y)...
 //   parvix-cli search PATH [load options] QUERY [--limit N]
+//   parvix-cli diff OLD NEW [load options] [--tolerance T] [--json | --csv | --html REPORT.html]
 //
 // Load options: --neutral NAME, --bom NAME (answer the choice of neutral file and bill of
 // materials), --hide-values (answer No to "Show them?"), --extended-area, --password-file FILE
@@ -18,14 +19,16 @@
 // on column N (0 "Designator" to 10 "Angle"; default 0); "render" draws one layer
 // as a board window shows it (see rendercommand.h); "hover" and "pick" tell which pin the pointer
 // finds and what a press selects at points of a window's view (see pointercommand.h); "search"
-// answers as the search box does (see searchcommand.h). Errors go
-// to standard error as "error: <message>" with a non-zero exit status.
+// answers as the search box does (see searchcommand.h); "diff" tells what changed from one
+// revision of a layout to another (see diffcommand.h). Errors go to standard error as
+// "error: <message>" with a non-zero exit status (2 for "diff", whose 1 means "different").
 
 #include "cliinteraction.h"
 #include "core/errors.h"
 #include "core/export/partlist.h"
 #include "core/model/board.h"
 #include "core/query/find.h"
+#include "diffcommand.h"
 #include "loadcommand.h"
 #include "pointercommand.h"
 #include "renderargs.h"
@@ -67,6 +70,7 @@ void printUsage(std::FILE* to) {
     std::fputs(cli::kRenderUsage, to);
     std::fputs(cli::kPointerUsage, to);
     std::fputs(cli::kSearchUsage, to);
+    std::fputs(cli::kDiffUsage, to);
 }
 
 QJsonValue text(const std::string& s) {
@@ -316,6 +320,12 @@ int runSearch(QStringList args) {
     endWithAnswer();
 }
 
+int runDiff(QStringList args) {
+    const int status = cli::runDiffCommand(cli::parseDiffArgs(std::move(args)));
+    std::fflush(nullptr);
+    std::_Exit(status);
+}
+
 /// Prints an error of ours as every command does.
 void printError(const Error& e) {
     std::fprintf(stderr, "error: %s\n",
@@ -350,8 +360,10 @@ int main(int argc, char** argv) {
         app = std::make_unique<QCoreApplication>(argc, argv);
     }
     QStringList args = QCoreApplication::arguments().mid(1);
+    const QString command = args.takeFirst();
+    // "diff" answers 1 for layouts that differ: its errors are 2.
+    const int errorStatus = command == QLatin1String("diff") ? 2 : 1;
     try {
-        const QString command = args.takeFirst();
         if (command == "info")
             return runInfo(args);
         if (command == "bom")
@@ -364,6 +376,8 @@ int main(int argc, char** argv) {
             return runPick(args);
         if (command == "search")
             return runSearch(args);
+        if (command == "diff")
+            return runDiff(args);
         throw UsageError(("unknown command " + command).toStdString());
     } catch (const UsageError& e) {
         std::fprintf(stderr, "error: %s\n", e.what());
@@ -371,9 +385,9 @@ int main(int argc, char** argv) {
         return 2;
     } catch (const Error& e) {
         printError(e);
-        return 1;
+        return errorStatus;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "error: %s\n", e.what());
-        return 1;
+        return errorStatus;
     }
 }
