@@ -607,56 +607,103 @@ BoardDiff compareBoards(const Board& ob, const Board& nb, const DiffOptions& opt
     const auto statKey = [](std::int64_t net, std::int32_t layer) {
         return static_cast<std::uint64_t>(net) << 24 | static_cast<std::uint32_t>(layer + 1);
     };
-    std::vector<ItemRef> oTracks, nTracks, oVias, nVias;
-    oTracks.reserve(ob.LineStore.size());
-    nTracks.reserve(nb.LineStore.size());
-    oVias.reserve(ob.ViaStore.size());
-    nVias.reserve(nb.ViaStore.size());
-    const auto collect = [&](const Board& b, const BoardLayers& layers, bool newer,
-                             std::vector<ItemRef>& tracks, std::vector<ItemRef>& vias) {
-        const int side = newer ? 1 : 0;
-        for (Index n = 0; n < static_cast<Index>(b.NetList.size()); ++n) {
-            const TNetPoint& net = b.NetList[static_cast<std::size_t>(n)];
-            const std::int64_t shared = sharedNet(n, newer);
-            // A net's tracks come in runs of one layer: its statistics are looked up per run.
-            Stat* stat = nullptr;
-            std::int32_t statLayer = -2;
-            for (auto it = b.lines(net.Lines).begin(); it != b.lines(net.Lines).end(); ++it) {
-                const Segment s = segmentOf(*it, layers);
-                tracks.push_back({hashOf(s), it.index(), n});
-                if (s.layer != statLayer) {
-                    stat = &stats[statKey(shared, s.layer)];
-                    statLayer = s.layer;
-                }
-                stat->length[side] += lengthOf(*it);
-            }
-            for (auto it = b.viasOf(net).begin(); it != b.viasOf(net).end(); ++it) {
-                const TViaPoint& v = *it;
-                std::uint64_t h = combine(mix(bitsOf(v.X)), bitsOf(v.Y));
-                if (v.PadStackIndex >= 0 && v.PadStackIndex < b.PadStackList.size()) {
-                    h = combine(h, textHash(b.PadStackList.name(v.PadStackIndex)));
-                    const TPadStackInfo& st = b.PadStackList[v.PadStackIndex];
-                    for (std::int32_t l = std::max(st.FirstLayer, 1);
-                         l <= std::min<std::int32_t>(
-                                  st.LastLayer, static_cast<std::int32_t>(layers.copper.size()));
-                         ++l)
-                        ++stats[statKey(shared, layers.copper[static_cast<std::size_t>(l - 1)])]
-                              .vias[side];
-                }
-                vias.push_back({h, it.index(), n});
-            }
-        }
-    };
-    collect(ob, ol, false, oTracks, oVias);
-    collect(nb, nl, true, nTracks, nVias);
-
-    pairSegments(ob, ol, oTracks, nb, nl, nTracks, grid, tol);
-
     const auto stackName = [](const Board& b, const TViaPoint& v) -> std::string_view {
         return v.PadStackIndex >= 0 && v.PadStackIndex < b.PadStackList.size()
                    ? std::string_view(b.PadStackList.name(v.PadStackIndex))
                    : std::string_view();
     };
+    // One net's copper in one board, added to the statistics.
+    const auto addStats = [&](const Board& b, const BoardLayers& layers, Index n, bool newer) {
+        const int side = newer ? 1 : 0;
+        const TNetPoint& net = b.NetList[static_cast<std::size_t>(n)];
+        const std::int64_t shared = sharedNet(n, newer);
+        // A net's tracks come in runs of one layer: its statistics are looked up per run.
+        Stat* stat = nullptr;
+        std::int32_t statLayer = -2;
+        for (const TLinePoint& l : b.lines(net.Lines)) {
+            const std::int32_t layer = segmentOf(l, layers).layer;
+            if (layer != statLayer) {
+                stat = &stats[statKey(shared, layer)];
+                statLayer = layer;
+            }
+            stat->length[side] += lengthOf(l);
+        }
+        for (const TViaPoint& v : b.viasOf(net)) {
+            if (v.PadStackIndex < 0 || v.PadStackIndex >= b.PadStackList.size())
+                continue;
+            const TPadStackInfo& st = b.PadStackList[v.PadStackIndex];
+            const auto last = std::min<std::int32_t>(
+                st.LastLayer, static_cast<std::int32_t>(layers.copper.size()));
+            for (std::int32_t l = std::max(st.FirstLayer, 1); l <= last; ++l)
+                ++stats[statKey(shared, layers.copper[static_cast<std::size_t>(l - 1)])].vias[side];
+        }
+    };
+    std::vector<ItemRef> oTracks, nTracks, oVias, nVias;
+    const auto keepLines = [](const BoardLayers& layers, auto it, auto end, Index n,
+                              std::vector<ItemRef>& out) {
+        for (; it != end; ++it)
+            out.push_back({hashOf(segmentOf(*it, layers)), it.index(), n});
+    };
+    const auto keepVias = [&](const Board& b, auto it, auto end, Index n,
+                              std::vector<ItemRef>& out) {
+        for (; it != end; ++it)
+            out.push_back(
+                {combine(combine(mix(bitsOf(it->X)), bitsOf(it->Y)), textHash(stackName(b, *it))),
+                 it.index(), n});
+    };
+    // A net both boards have is walked in step: as long as its elements are the same, in the same
+    // order, there is nothing to tell; from the first that differs on, the rest of both lists go
+    // to the matching by geometry, and the net's copper is counted.
+    for (Index i = 0; i < oNets; ++i) {
+        const TNetPoint& on = ob.NetList[static_cast<std::size_t>(i)];
+        const auto oLines = ob.lines(on.Lines);
+        const auto oViaList = ob.viasOf(on);
+        const Index j = netOldToNew[static_cast<std::size_t>(i)];
+        if (j == kNone) {
+            keepLines(ol, oLines.begin(), oLines.end(), i, oTracks);
+            keepVias(ob, oViaList.begin(), oViaList.end(), i, oVias);
+            addStats(ob, ol, i, false);
+            continue;
+        }
+        const TNetPoint& nn = nb.NetList[static_cast<std::size_t>(j)];
+        const auto nLines = nb.lines(nn.Lines);
+        const auto nViaList = nb.viasOf(nn);
+        auto a = oLines.begin();
+        auto c = nLines.begin();
+        while (a != oLines.end() && c != nLines.end() &&
+               sameSegment(segmentOf(*a, ol), segmentOf(*c, nl))) {
+            ++a;
+            ++c;
+        }
+        bool differs = a != oLines.end() || c != nLines.end();
+        keepLines(ol, a, oLines.end(), i, oTracks);
+        keepLines(nl, c, nLines.end(), j, nTracks);
+        auto va = oViaList.begin();
+        auto vc = nViaList.begin();
+        while (va != oViaList.end() && vc != nViaList.end() && va->X == vc->X && va->Y == vc->Y &&
+               sameText(stackName(ob, *va), stackName(nb, *vc))) {
+            ++va;
+            ++vc;
+        }
+        differs = differs || va != oViaList.end() || vc != nViaList.end();
+        keepVias(ob, va, oViaList.end(), i, oVias);
+        keepVias(nb, vc, nViaList.end(), j, nVias);
+        if (differs) {
+            addStats(ob, ol, i, false);
+            addStats(nb, nl, j, true);
+        }
+    }
+    for (Index j = 0; j < nNets; ++j) {
+        if (netNewToOld[static_cast<std::size_t>(j)] != kNone)
+            continue;
+        const TNetPoint& nn = nb.NetList[static_cast<std::size_t>(j)];
+        keepLines(nl, nb.lines(nn.Lines).begin(), nb.lines(nn.Lines).end(), j, nTracks);
+        keepVias(nb, nb.viasOf(nn).begin(), nb.viasOf(nn).end(), j, nVias);
+        addStats(nb, nl, j, true);
+    }
+
+    pairSegments(ob, ol, oTracks, nb, nl, nTracks, grid, tol);
+
     const auto oVia = [&](const ItemRef& r) -> const TViaPoint& {
         return ob.ViaStore[static_cast<std::size_t>(r.item)];
     };
