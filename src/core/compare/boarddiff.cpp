@@ -149,20 +149,6 @@ bool nearSegment(const Segment& a, const Segment& b, float tol) noexcept {
     return forward || backward;
 }
 
-/// Length of a line, or of an arc along its sweep (a whole circle when its ends meet).
-double lengthOf(const TLinePoint& l) {
-    if (l.Kind != 1)
-        return std::hypot(double(l.X2) - l.X1, double(l.Y2) - l.Y1);
-    const double a1 = std::atan2(double(l.Y1) - l.CenterY, double(l.X1) - l.CenterX);
-    const double a2 = std::atan2(double(l.Y2) - l.CenterY, double(l.X2) - l.CenterX);
-    constexpr double kTurn = 2 * std::numbers::pi;
-    double sweep = l.Clockwise ? a1 - a2 : a2 - a1;
-    sweep = std::fmod(sweep + 2 * kTurn, kTurn);
-    if (sweep == 0.0)
-        sweep = kTurn;
-    return double(l.Radius) * sweep;
-}
-
 /// One element to match: its position in its board's store, its net, and the hash of its
 /// geometry.
 struct ItemRef {
@@ -367,6 +353,19 @@ std::uint32_t partChanges(const Board& ob, Index oi, const Board& nb, Index ni, 
 }
 
 } // namespace
+
+double lengthOf(const TLinePoint& l) {
+    if (l.Kind != 1)
+        return std::hypot(double(l.X2) - l.X1, double(l.Y2) - l.Y1);
+    const double a1 = std::atan2(double(l.Y1) - l.CenterY, double(l.X1) - l.CenterX);
+    const double a2 = std::atan2(double(l.Y2) - l.CenterY, double(l.X2) - l.CenterX);
+    constexpr double kTurn = 2 * std::numbers::pi;
+    double sweep = l.Clockwise ? a1 - a2 : a2 - a1;
+    sweep = std::fmod(sweep + 2 * kTurn, kTurn);
+    if (sweep == 0.0)
+        sweep = kTurn;
+    return double(l.Radius) * sweep;
+}
 
 std::string_view pinNumberOf(std::string_view pinName) noexcept {
     const std::size_t dash = pinName.find('-');

@@ -110,6 +110,9 @@ struct BoardDiff {
 /// The difference from `older` to `newer`.
 BoardDiff compareBoards(const Board& older, const Board& newer, const DiffOptions& options = {});
 
+/// The length of a line, or of an arc along its sweep (a whole circle when its ends meet).
+double lengthOf(const TLinePoint& element);
+
 /// The number after a pin name's designator ("12" of "U7-12"); the whole name when it has no '-'.
 std::string_view pinNumberOf(std::string_view pinName) noexcept;
 

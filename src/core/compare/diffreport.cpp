@@ -3,7 +3,9 @@
 #include <QJsonArray>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
+#include <numbers>
 #include <unordered_set>
 
 namespace parvix {
@@ -138,8 +140,25 @@ QString partSvg(const Board& b, Index part, const std::unordered_set<Index>& mar
     for (const TLinePoint& l : b.lines(c.Outline)) {
         box.add(l.X1, l.Y1);
         box.add(l.X2, l.Y2);
-        body += QStringLiteral("<line x1='%1' y1='%2' x2='%3' y2='%4'/>")
-                    .arg(num(l.X1), num(l.Y1), num(l.X2), num(l.Y2));
+        if (l.Kind != 1) {
+            body += QStringLiteral("<line x1='%1' y1='%2' x2='%3' y2='%4'/>")
+                        .arg(num(l.X1), num(l.Y1), num(l.X2), num(l.Y2));
+            continue;
+        }
+        box.add(l.CenterX - l.Radius, l.CenterY - l.Radius);
+        box.add(l.CenterX + l.Radius, l.CenterY + l.Radius);
+        const double sweep = lengthOf(l) / std::max(double(l.Radius), 1e-9);
+        if (sweep >= 2 * std::numbers::pi - 1e-6) {
+            body += QStringLiteral("<circle cx='%1' cy='%2' r='%3'/>")
+                        .arg(num(l.CenterX), num(l.CenterY), num(l.Radius));
+            continue;
+        }
+        // Drawn with y up, SVG's positive sense is the board's counter-clockwise one.
+        body += QStringLiteral("<path d='M %1 %2 A %3 %3 0 %4 %5 %6 %7'/>")
+                    .arg(num(l.X1), num(l.Y1), num(l.Radius))
+                    .arg(sweep > std::numbers::pi ? 1 : 0)
+                    .arg(l.Clockwise ? 0 : 1)
+                    .arg(num(l.X2), num(l.Y2));
     }
     QString pads;
     for (std::size_t k = 0; k < b.PinStore.size(); ++k) {
@@ -468,19 +487,25 @@ QString diffHtml(const Board& ob, const Board& nb, const BoardDiff& d, const QSt
                     {"copper", "Copper"},  {"track", "Tracks"}, {"via", "Vias"},
                     {"outline", "Outline"}};
     for (const auto& s : sections) {
+        const QLatin1String category(s.category);
+        const bool layered =
+            category == QLatin1String("copper") || category == QLatin1String("track");
         QString body;
         for (const DiffRow& r : rows) {
-            if (r.Category != QLatin1String(s.category))
+            if (r.Category != category)
                 continue;
-            body += QStringLiteral("<tr class='%1'><td>%1</td><td>%2</td><td>%3</td><td>%4</td>"
-                                   "<td>%5</td></tr>\n")
-                        .arg(esc(r.Kind), esc(r.Item), esc(r.Layer), esc(r.Old), esc(r.New));
+            body += QStringLiteral("<tr class='%1'><td>%1</td><td>%2</td>")
+                        .arg(esc(r.Kind), esc(r.Item));
+            if (layered)
+                body += QStringLiteral("<td>%1</td>").arg(esc(r.Layer));
+            body += QStringLiteral("<td>%1</td><td>%2</td></tr>\n").arg(esc(r.Old), esc(r.New));
         }
         if (body.isEmpty())
             continue;
-        h += QStringLiteral("<h2 id='%1'>%2</h2>\n<table><tr><th>Change</th><th>Item</th>"
-                            "<th>Layer</th><th>Before</th><th>After</th></tr>\n")
-                 .arg(QLatin1String(s.category), QLatin1String(s.title)) +
+        h += QStringLiteral("<h2 id='%1'>%2</h2>\n<table><tr><th>Change</th><th>Item</th>%3"
+                            "<th>Before</th><th>After</th></tr>\n")
+                 .arg(category, QLatin1String(s.title),
+                      layered ? QStringLiteral("<th>Layer</th>") : QString()) +
              body + QStringLiteral("</table>\n");
     }
 
