@@ -42,7 +42,9 @@ float distance(float x1, float y1, float x2, float y2) noexcept {
 struct Grid {
     float cell = 1.0f;
     std::int64_t at(float v) const noexcept {
-        return static_cast<std::int64_t>(std::floor(static_cast<double>(v) / cell));
+        const double c = std::floor(static_cast<double>(v) / cell);
+        // Far out or not a number: one cell at the edge, never an overflow.
+        return c > -1e15 && c < 1e15 ? static_cast<std::int64_t>(c) : 0;
     }
     static std::uint64_t key(std::int64_t layer, std::int64_t cx, std::int64_t cy) noexcept {
         return combine(
@@ -341,7 +343,7 @@ std::uint32_t partChanges(const Board& ob, Index oi, const Board& nb, Index ni, 
         changes |= PartChange::Renamed;
     if (distance(a.X, a.Y, c.X, c.Y) > tol)
         changes |= PartChange::Moved;
-    if (((c.Rotation - a.Rotation) % 360 + 360) % 360 != 0)
+    if ((std::int64_t{c.Rotation} - a.Rotation) % 360 != 0)
         changes |= PartChange::Rotated;
     if (onTop(a) != onTop(c))
         changes |= PartChange::SideChanged;
