@@ -12,6 +12,7 @@
 //   parvix-cli map PATH [load options] --from VIEW --to VIEW [--size WxH] (--at X,Y)...
 //   parvix-cli notes PATH [load options] [--data-dir DIR] [--export FILE.csv|FILE.json]
 //                    [--import FILE.csv]
+//   parvix-cli diff OLD NEW [load options] [--tolerance T] [--json | --csv | --html REPORT.html]
 //
 // Load options: --neutral NAME, --bom NAME (answer the choice of neutral file and bill of
 // materials), --hide-values (answer No to "Show them?"), --extended-area, --password-file FILE
@@ -26,8 +27,10 @@
 // answers as the search box does (see searchcommand.h); "export" writes the bill of materials,
 // placement, netlist or test netlist (see exportcommand.h); "map" carries points of one window's view
 // to another's through board coordinates, as linked windows do (see mapcommand.h); "notes" imports
-// a measurement round into the layout's notes or exports them (see notescommand.h). Errors go
-// to standard error as "error: <message>" with a non-zero exit status.
+// a measurement round into the layout's notes or exports them (see notescommand.h); "diff" tells
+// what changed from one revision of a layout to another (see diffcommand.h). Errors go to standard
+// error as "error: <message>" with a non-zero exit status (2 for "diff", whose 1 means
+// "different").
 
 #include "cliinteraction.h"
 #include "exportcommand.h"
@@ -35,6 +38,7 @@
 #include "core/export/partlist.h"
 #include "core/model/board.h"
 #include "core/query/find.h"
+#include "diffcommand.h"
 #include "loadcommand.h"
 #include "mapcommand.h"
 #include "notescommand.h"
@@ -81,6 +85,7 @@ void printUsage(std::FILE* to) {
     std::fputs(cli::kExportUsage, to);
     std::fputs(cli::kMapUsage, to);
     std::fputs(cli::kNotesUsage, to);
+    std::fputs(cli::kDiffUsage, to);
 }
 
 QJsonValue text(const std::string& s) {
@@ -356,6 +361,12 @@ int runNotes(QStringList args) {
     endWithAnswer();
 }
 
+int runDiff(QStringList args) {
+    const int status = cli::runDiffCommand(cli::parseDiffArgs(std::move(args)));
+    std::fflush(nullptr);
+    std::_Exit(status);
+}
+
 /// Prints an error of ours as every command does.
 void printError(const Error& e) {
     std::fprintf(stderr, "error: %s\n",
@@ -390,8 +401,10 @@ int main(int argc, char** argv) {
         app = std::make_unique<QCoreApplication>(argc, argv);
     }
     QStringList args = QCoreApplication::arguments().mid(1);
+    const QString command = args.takeFirst();
+    // "diff" answers 1 for layouts that differ: its errors are 2.
+    const int errorStatus = command == QLatin1String("diff") ? 2 : 1;
     try {
-        const QString command = args.takeFirst();
         if (command == "info")
             return runInfo(args);
         if (command == "bom")
@@ -410,6 +423,8 @@ int main(int argc, char** argv) {
             return runMap(args);
         if (command == "notes")
             return runNotes(args);
+        if (command == "diff")
+            return runDiff(args);
         throw UsageError(("unknown command " + command).toStdString());
     } catch (const UsageError& e) {
         std::fprintf(stderr, "error: %s\n", e.what());
@@ -417,9 +432,9 @@ int main(int argc, char** argv) {
         return 2;
     } catch (const Error& e) {
         printError(e);
-        return 1;
+        return errorStatus;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "error: %s\n", e.what());
-        return 1;
+        return errorStatus;
     }
 }

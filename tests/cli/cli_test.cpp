@@ -8,6 +8,7 @@
 #include "core/query/pick.h"
 #include "core/query/search.h"
 #include "core/render/viewgeometry.h"
+#include "support/tableedit.h"
 #include "support/testsupport.h"
 
 #include <QDir>
@@ -18,6 +19,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -783,6 +785,156 @@ TEST_F(Cli, HelpGoesToStandardOutputAndNoCommandIsAUsageError) {
     EXPECT_EQ(unknown.err, "error: unknown command draw\n" + help.out);
 }
 
+/// A copy of a layout's folder in `to` with the tables changed by `edit` (file name, table).
+QString editedCopy(const QString& from, const QString& to, const QString& neutral,
+                   const std::function<void(const QString&, test::TableText&)>& edit) {
+    QDir().mkpath(to);
+    for (const QString& name : QDir(from).entryList(QDir::Files)) {
+        std::string bytes = test::readFile(from + "/" + name);
+        if (name.endsWith(".txt")) {
+            test::TableText table(bytes);
+            edit(name, table);
+            bytes = table.bytes();
+        }
+        test::writeFile(to + "/" + name, bytes);
+    }
+    return to + "/" + neutral;
+}
+
+std::string shifted(const std::string& field, double by) {
+    return QString::number(std::stod(field) + by, 'f', 3).toStdString();
+}
+
+// The same layout twice: nothing to tell, status 0, in every format.
+TEST_F(Cli, DiffOfALayoutWithItself) {
+    gen::Options o;
+    o.bom = false;
+    const QString path = folder(o);
+    CliRun r = cli({"diff", path, path});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.startsWith("The layouts are the same")) << r.out.toStdString();
+    r = cli({"diff", path, QFileInfo(path).absolutePath(), "--json"});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(json(r)["equal"].toBool());
+    r = cli({"diff", path, path, "--csv"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "category,kind,item,layer,old,new\n");
+}
+
+// The real sample against a copy with a part moved and a pin re-wired: status 1, and the two
+// changes in the summary, the JSON and the CSV; the HTML report needs nothing from outside.
+TEST_F(Cli, DiffOfTheSampleWithTwoEdits) {
+    const QString sample = test::dataPath("samples/real-4layer");
+    std::string pin, from, to;
+    // A part drawn in the wiring table, moved; a pin of another part, re-wired.
+    const std::string part =
+        test::TableText(test::readFile(sample + "/board_sym.txt")).find([](test::TableText::Row r) {
+            return r["CLASS"] == "PACKAGE GEOMETRY";
+        })["REFDES"];
+    const QString edited =
+        editedCopy(sample, dir.filePath("edited"), "board_rte.txt",
+                   [&](const QString& name, test::TableText& t) {
+                       if (name == "board_rte.txt") {
+                           test::TableText::Row p = t.find([&](test::TableText::Row r) {
+                               return r["CLASS"] == "PIN" && r["NET_NAME"] == "GND3" &&
+                                      !r["REFDES"].empty() && r["REFDES"] != part;
+                           });
+                           pin = p["REFDES"] + "-" + p["PIN_NUMBER"];
+                           from = p["NET_NAME"];
+                           to = "VMBATT3";
+                           p["NET_NAME"] = to;
+                       }
+                       if (t.hasColumn("REFDES") && t.hasColumn("SYM_X"))
+                           t.forEachRow([&](test::TableText::Row r) {
+                               if (r["REFDES"] == part) {
+                                   r["SYM_X"] = shifted(r["SYM_X"], 80);
+                                   if (t.hasColumn("PIN_X"))
+                                       r["PIN_X"] = shifted(r["PIN_X"], 80);
+                               }
+                           });
+                   });
+    ASSERT_FALSE(part.empty());
+    const QString older = sample + "/board_rte.txt";
+    const QStringList load = {"--bom", "board.BOM"}; // for both layouts
+
+    CliRun r = cli(QStringList{"diff", older, edited} + load);
+    ASSERT_EQ(r.exitCode, 1) << r.err.toStdString();
+    const QString summary = QString::fromUtf8(r.out);
+    EXPECT_TRUE(summary.contains(QString::fromStdString("part moved: " + part + ": (")))
+        << summary.toStdString();
+    EXPECT_TRUE(
+        summary.contains(QString::fromStdString("pin net: " + pin + ": " + from + " -> " + to)))
+        << summary.toStdString();
+
+    r = cli(QStringList{"diff", older, edited, "--json"} + load);
+    ASSERT_EQ(r.exitCode, 1) << r.err.toStdString();
+    const QJsonObject j = json(r);
+    EXPECT_FALSE(j["equal"].toBool());
+    const QJsonArray parts = j["parts"].toArray();
+    ASSERT_EQ(parts.size(), 1);
+    const QJsonObject p = parts[0].toObject();
+    EXPECT_EQ(p["designator"].toString().toStdString(), part);
+    EXPECT_EQ(p["changes"].toArray(), QJsonArray{"moved"});
+    EXPECT_NEAR(p["new"].toObject()["x"].toDouble() - p["old"].toObject()["x"].toDouble(), 80,
+                1e-3);
+    const QJsonArray pins = j["pins"].toArray();
+    ASSERT_EQ(pins.size(), 1);
+    EXPECT_EQ(pins[0].toObject()["pin"].toString().toStdString(), pin);
+    EXPECT_EQ(pins[0].toObject()["old_net"].toString().toStdString(), from);
+    EXPECT_EQ(pins[0].toObject()["new_net"].toString().toStdString(), to);
+    for (const char* list : {"nets", "copper", "tracks", "vias"})
+        EXPECT_TRUE(j[list].toArray().isEmpty()) << list;
+    EXPECT_FALSE(j["outline_changed"].toBool());
+
+    r = cli(QStringList{"diff", older, edited, "--csv"} + load);
+    ASSERT_EQ(r.exitCode, 1) << r.err.toStdString();
+    const QStringList lines = QString::fromUtf8(r.out).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3) << r.out.toStdString();
+    EXPECT_EQ(lines[0], "category,kind,item,layer,old,new");
+    // Points hold a comma: quoted.
+    const QRegularExpression movedRow(QString::fromStdString(
+        "^part,moved," + part + R"re(,,"\([-0-9.]+, [-0-9.]+\)","\([-0-9.]+, [-0-9.]+\)"$)re"));
+    EXPECT_TRUE(movedRow.match(lines[1]).hasMatch()) << lines[1].toStdString();
+    EXPECT_EQ(lines[2].toStdString(), "pin,net," + pin + ",," + from + "," + to);
+
+    const QString report = dir.filePath("report.html");
+    r = cli(QStringList{"diff", older, edited, "--html", report} + load);
+    ASSERT_EQ(r.exitCode, 1) << r.err.toStdString();
+    const QString html = QString::fromStdString(test::readFile(report));
+    for (const char* outside : {"http:", "https:", "//", "src=", "href=", "@import", "url("})
+        EXPECT_FALSE(html.contains(QLatin1String(outside), Qt::CaseInsensitive)) << outside;
+    EXPECT_TRUE(html.contains("<h2 id='part'>Parts</h2>"));
+    EXPECT_TRUE(html.contains("<h2 id='pin'>Pins</h2>"));
+    EXPECT_TRUE(html.contains(QString::fromStdString("<td>" + pin + "</td>")));
+    // Both revisions of the moved part are drawn.
+    EXPECT_EQ(html.count("<svg"), 2);
+    EXPECT_TRUE(html.contains("<circle") || html.contains("<rect"));
+}
+
+TEST_F(Cli, DiffErrorsAreStatusTwo) {
+    gen::Options o;
+    o.bom = false;
+    const QString path = folder(o);
+    const struct {
+        QStringList args;
+        const char* says;
+    } cases[] = {
+        {{"diff", path}, "missing NEW"},
+        {{"diff", path, path, path}, "unexpected argument"},
+        {{"diff", path, path, "--tolerance", "-1"}, "--tolerance wants a positive number"},
+        {{"diff", path, path, "--json", "--csv"}, "only one of"},
+        {{"diff", path, dir.filePath("missing_rte.txt")}, "missing_rte.txt"},
+        {{"diff", path, path, "--html", dir.filePath("no/such/folder/r.html")}, "Cannot write"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const CliRun r = cli(c.args);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_TRUE(r.err.contains(c.says)) << r.err.toStdString();
+        EXPECT_TRUE(r.out.isEmpty());
+    }
+}
+
 #ifdef PARVIX_CLI_RENDER_MODULE
 // What draws is a module of its own, loaded by `render` only: a tool without it answers every
 // other command, and says what `render` misses.
@@ -824,6 +976,7 @@ TEST_F(Cli, EachCommandLoadsOnlyTheLibrariesItUses) {
         {{"bom", loose}, false, false},
         {{"hover", loose, "--at", "10,10"}, false, false},
         {{"search", loose, "u1"}, false, false},
+        {{"diff", loose, loose, "--html", dir.filePath("r.html")}, false, false},
         {{"info", zipped}, false, true},
         {{"render", loose, "-o", dir.filePath("x.png")}, true, false},
         {{"render", zipped, "-o", dir.filePath("x.svg")}, true, true},
