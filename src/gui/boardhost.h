@@ -22,6 +22,7 @@ namespace parvix {
 
 class CullIndex;
 class NotesController;
+class Comparison;
 class TForm4;
 class TMDIChild;
 
@@ -180,6 +181,12 @@ public:
     /// The notes of the loaded layout, marked above the windows' pictures, shown in the
     /// information panel and edited from the context menu; null for a host that keeps none.
     virtual NotesController* notes() { return nullptr; }
+
+    // --- comparison ---
+
+    /// The comparison of the loaded layout with an older revision, marked above the windows'
+    /// pictures; null for a host that compares nothing.
+    virtual const Comparison* comparison() const { return nullptr; }
 };
 
 } // namespace parvix

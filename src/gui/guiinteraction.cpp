@@ -44,6 +44,16 @@ std::optional<QString> GuiInteraction::chooseFile(const OpenFileRequest& request
     return dialog.selectedFiles().constFirst();
 }
 
+std::optional<QString> GuiInteraction::chooseCompareFile(const QString& folder) {
+    QFileDialog dialog(parentWidget(), QStringLiteral("Compare with an older revision"), folder);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters({QStringLiteral("Layouts (*.zip* *.rte *.RTE pins*.* *_rte.txt *.neu)"),
+                           QStringLiteral("All files (*)")});
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().constFirst();
+}
+
 bool GuiInteraction::chooseInputs(ChoiceModel& model) {
     if (mDisplay && mDisplay->choiceDialog())
         return mDisplay->choiceDialog()->choose(model);

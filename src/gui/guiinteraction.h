@@ -53,6 +53,9 @@ public:
     /// An export's options (ExportOptionsDialog), then the file in the standard save dialog, which
     /// asks before it replaces one. Nullopt when either is cancelled.
     virtual std::optional<ExportChoice> chooseExport(const ExportRequest& request);
+    /// "Compare with...": the layout to compare the open one with (a file of a layout, its
+    /// folder or an archive), in an open dialog starting in `folder`. Nullopt when cancelled.
+    virtual std::optional<QString> chooseCompareFile(const QString& folder);
 
     // The main window's state.
     void setMainCaption(const QString& caption) override;

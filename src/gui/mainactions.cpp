@@ -58,6 +58,11 @@ void MainActions::createActions(QMdiArea& area) {
                    QStringLiteral("write the layout's %1 to a file")
                        .arg(exportTitle(format).section(QLatin1Char(' '), 0, -2).toLower()));
     }
+    CompareItem = action(this, QStringLiteral("Co&mpare with..."),
+                         QStringLiteral("compare the layout with an older revision"));
+    CompareOffItem = action(this, QStringLiteral("Compare o&ff"),
+                            QStringLiteral("end the comparison with the older revision"));
+    CompareOffItem->setEnabled(false);
     PrinterSetupItem =
         action(this, QStringLiteral("Printer &Setup.."), QStringLiteral("setup printer"));
     PrintViewItem =
@@ -164,6 +169,8 @@ void MainActions::createMenus(QMainWindow& window) {
     ExportMenu = file->addMenu(QStringLiteral("&Export"));
     for (QAction* a : ExportItems)
         ExportMenu->addAction(a);
+    file->addAction(CompareItem);
+    file->addAction(CompareOffItem);
     file->addSeparator();
     file->addAction(PrinterSetupItem);
     file->addAction(PrintViewItem);
@@ -251,6 +258,7 @@ void MainActions::ShowButtons(bool on) {
     for (QAction* a : ExportItems)
         a->setEnabled(on);
     ExportMenu->setEnabled(on);
+    CompareItem->setEnabled(on);
     ZoomMenu->setEnabled(on);
     WindowOpenMenu->setEnabled(on);
     if (!on)

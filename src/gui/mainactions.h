@@ -39,6 +39,8 @@ public:
     /// "Bill of materials (CSV)...", "Placement (CSV)...", "Netlist (CSV)...", "Test netlist
     /// (IPC-D-356A)...", in the order of ExportFormat.
     std::array<QAction*, 4> ExportItems{};
+    QAction* CompareItem = nullptr;    ///< "Compare with..."
+    QAction* CompareOffItem = nullptr; ///< "Compare off", enabled while comparing
     QAction* PrinterSetupItem = nullptr;
     QAction* PrintViewItem = nullptr;
     QAction* PrintLayerItem = nullptr;

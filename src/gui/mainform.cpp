@@ -3,6 +3,7 @@
 #include "bomform.h"
 #include "bomneuselectform.h"
 #include "commandpanel.h"
+#include "comparison.h"
 #include "compinfopanel.h"
 #include "exports.h"
 #include "findnet.h"
@@ -99,6 +100,7 @@ TMainForm::TMainForm(QStringList arguments, std::unique_ptr<GuiInteraction> ui,
     mLinks = new LinkedViews(this);
     mSearch = new SearchPanel(*this, *mCommands, *mFindNet, *this);
     createNotes();
+    createComparison();
     addToolBar(Qt::BottomToolBarArea, bar);
     mCommandPanelAction = bar->addWidget(mCommands);
     mStatus = std::make_unique<StatusPanels>(*statusBar());
@@ -181,6 +183,8 @@ void TMainForm::connectActions() {
     });
     connect(a.MarkPin1Item, &QAction::triggered, this, &TMainForm::MarkPin1allcomp1Click);
     connect(a.OpenWirItem, &QAction::triggered, this, &TMainForm::OpenWirFileClick);
+    connect(a.CompareItem, &QAction::triggered, this, &TMainForm::compareWithClick);
+    connect(a.CompareOffItem, &QAction::triggered, this, &TMainForm::compareOff);
     const auto onActive = [this](void (*mode)(TMDIChild&, BoardHost&)) {
         return [this, mode] {
             if (TMDIChild* w = activeBoardWindow())
@@ -491,6 +495,7 @@ TMDIChild* TMainForm::CreateBoardWindow(const QString& caption) {
             // However the last board window went (menu, its own close button), the board
             // commands go with it.
             if (mMdi && boardWindows().isEmpty()) {
+                mComparison->stop();
                 mActions->ShowButtons(false);
                 setStatusText(1, texts::kNoLayer);
             }
@@ -551,8 +556,9 @@ void TMainForm::loadPath(const QString& path) {
 }
 
 void TMainForm::GlobFileOpen(const QString& path) {
-    // The load resets the board whatever its outcome: the notes go with it.
+    // The load resets the board whatever its outcome: the notes and a comparison go with it.
     mNotes->close();
+    mComparison->stop();
     LoadOptions options;
     options.extendedArea = mActions->ExtendedAreaItem->isChecked();
     LoadResult result = parvix::GlobFileOpen(mBoard, path, *mUi, mLoadContext, options);
@@ -605,6 +611,7 @@ void TMainForm::FileCloseItemClick() {
     forgetCullIndex();
     mSearch->boardChanging();
     mNotes->close();
+    mComparison->stop();
     mBoard.reset();
     mHoverIndex.clear();
     resetLists();
@@ -671,6 +678,127 @@ void TMainForm::showNoteItem(NoteTarget target, const QString& name) {
         at = {mBoard.CompList[part].X, mBoard.CompList[part].Y};
     }
     w->scrollIntoView(QPoint(BoardToPixelX(w->Pcb, at), BoardToPixelY(w->Pcb, at)), 40);
+}
+
+// --- comparison ---
+
+namespace {
+
+/// The load of the older revision: its questions (the choice dialog, a password, a message) are
+/// asked as on open, but nothing of the main window changes.
+class QuietLoad : public Interaction {
+public:
+    explicit QuietLoad(GuiInteraction& ui) : mUi(ui) {}
+    bool confirm(const QString& question) override { return mUi.confirm(question); }
+    void information(const QString& message) override { mUi.information(message); }
+    void setBusy(bool busy) override { mUi.setBusy(busy); }
+    std::optional<QString> chooseFile(const OpenFileRequest& request) override {
+        return mUi.chooseFile(request);
+    }
+    bool chooseInputs(ChoiceModel& model) override { return mUi.chooseInputs(model); }
+    std::optional<QByteArray> askArchivePassword(const QString& archivePath) override {
+        return mUi.askArchivePassword(archivePath);
+    }
+
+private:
+    GuiInteraction& mUi;
+};
+
+} // namespace
+
+void TMainForm::createComparison() {
+    mComparison = new Comparison(*this, this);
+    mComparison->showRow = [this](const DiffRow& row) { showChange(row); };
+    connect(mComparison, &Comparison::changed, this, [this] {
+        // The marks are drawn above the pictures: a repaint, not a redraw.
+        for (TMDIChild* w : boardWindows())
+            w->Pcb1->update();
+        mActions->CompareOffItem->setEnabled(mComparison->active());
+    });
+    mChangesPanel = new ChangesPanel(*mComparison, this);
+    addDockWidget(Qt::RightDockWidgetArea, mChangesPanel);
+    mChangesPanel->hide();
+    QAction* show = mChangesPanel->toggleViewAction();
+    show->setText(QStringLiteral("Changes"));
+    show->setStatusTip(QStringLiteral("the differences from the older revision compared with"));
+    for (QAction* a : menuBar()->actions())
+        if (a->menu() && a->text() == QLatin1String("&View"))
+            a->menu()->addAction(show);
+}
+
+void TMainForm::compareWithClick() {
+    if (boardWindows().isEmpty())
+        return;
+    const QString folder = QFileInfo(mBoard.NeuContainerPath).absolutePath();
+    if (const std::optional<QString> path = mUi->chooseCompareFile(folder);
+        path && !path->isEmpty())
+        compareWith(*path);
+}
+
+void TMainForm::compareWith(const QString& path) {
+    if (boardWindows().isEmpty())
+        return;
+    const QString shown = displayName(QDir::toNativeSeparators(path));
+    QString file = path;
+    if (QFileInfo(path).isDir()) {
+        file = neutralFileInFolder(path);
+        if (file.isEmpty()) {
+            mUi->error(texts::noNeutralInFolder(shown));
+            return;
+        }
+    } else if (!QFileInfo(path).isFile()) {
+        mUi->error(QStringLiteral("Cannot compare with \"%1\": there is no such file.").arg(shown));
+        return;
+    }
+    auto older = std::make_unique<Board>();
+    QuietLoad quiet(*mUi);
+    // A context of its own: the open layout's choices and hints stay as they are.
+    LoadContext context = mLoadContext;
+    LoadOptions options;
+    options.extendedArea = mActions->ExtendedAreaItem->isChecked();
+    const LoadResult result = parvix::GlobFileOpen(*older, file, quiet, context, options);
+    if (result.outcome == LoadOutcome::Failed) {
+        mUi->error(QStringLiteral("Cannot compare with \"%1\":\n%2").arg(shown, result.error));
+        return;
+    }
+    if (result.outcome != LoadOutcome::Loaded)
+        return;
+    mComparison->start(std::move(older), file);
+    mChangesPanel->show();
+    mChangesPanel->raise();
+    setStatusText(0, QStringLiteral("%1 changes since %2")
+                         .arg(mComparison->rows().size())
+                         .arg(displayName(QDir::toNativeSeparators(file))));
+}
+
+void TMainForm::compareOff() {
+    mComparison->stop();
+}
+
+void TMainForm::showChange(const DiffRow& row) {
+    const bool netRow =
+        row.Category == QLatin1String("net") || row.Category == QLatin1String("copper") ||
+        row.Category == QLatin1String("track") || row.Category == QLatin1String("via");
+    if (!row.PlaceInOlder) {
+        if (netRow) {
+            const std::string name = fromQString(row.Item);
+            const bool known = std::any_of(mBoard.NetList.begin(), mBoard.NetList.end(),
+                                           [&](const TNetPoint& n) { return n.Name == name; });
+            if (known) {
+                mCommands->NetCombo->setEditText(row.Item);
+                mFindNet->DrawNetButtonClick();
+            }
+        } else if (row.Category == QLatin1String("part")) {
+            showNoteItem(NoteTarget::Part, row.Item);
+        } else if (row.Category == QLatin1String("pin")) {
+            showNoteItem(NoteTarget::Pin, row.Item);
+        }
+    }
+    if (!row.HasPlace)
+        return;
+    if (TMDIChild* w = activeBoardWindow())
+        w->scrollIntoView(
+            QPoint(BoardToPixelX(w->Pcb, row.Place), BoardToPixelY(w->Pcb, row.Place)), 40);
 }
 
 // --- kept places ---
@@ -792,6 +920,7 @@ void TMainForm::WindowClose1Click() {
     if (!sub || !sub->close())
         return;
     if (n == 1) {
+        mComparison->stop();
         mActions->ShowButtons(false);
         setStatusText(1, texts::kNoLayer);
     }

@@ -11,6 +11,7 @@
 #include "guiinteraction.h"
 #include "settings.h"
 
+#include "core/compare/diffreport.h"
 #include "core/load/loadsequence.h"
 #include "core/notes/notes.h"
 #include "core/render/cullindex.h"
@@ -40,7 +41,9 @@ namespace parvix {
 /// address, text, any other file).
 QString draggedLayout(const QMimeData* mime);
 
+class ChangesPanel;
 class CommandPanel;
+class Comparison;
 class Exports;
 class FindNet;
 class LayerPanel;
@@ -129,6 +132,14 @@ public:
     void MarkPin1allcomp1Click();
     /// "Open *.&wir file": the wiring and graphics table of the open layout read again.
     void OpenWirFileClick();
+    /// "Compare with...": asks for the older revision, then compares with it.
+    void compareWithClick();
+    /// The open layout (the newer revision) compared with the layout at `path` (a file of a
+    /// layout, its folder or an archive), loaded as "&Open" loads one but into a board of its
+    /// own, opening no window. A load that fails says so naming the file and changes nothing.
+    void compareWith(const QString& path);
+    /// "Compare off": the comparison's marks and list go.
+    void compareOff();
     void UpdateMenuItems();
 
     // --- the pieces ---
@@ -145,7 +156,10 @@ public:
     RecentLayouts& recent() { return *mRecent; }
     LinkedViews& links() { return *mLinks; }
     NotesPanel& notesPanel() { return *mNotesPanel; }
+    Comparison& comparisonState() { return *mComparison; }
+    ChangesPanel& changesPanel() { return *mChangesPanel; }
     NotesController* notes() override { return mNotes; }
+    const Comparison* comparison() const override { return mComparison; }
     ViewerSettings& settings() { return *mSettings; }
 
     QString statusText(int panel) const;
@@ -196,6 +210,11 @@ private:
     void showNoteItem(NoteTarget target, const QString& name);
     /// The Notes dock window and the "&View" menu that shows it.
     void createNotes();
+    /// The comparison, its "Changes" dock window and its entry in the "&View" menu.
+    void createComparison();
+    /// A change shown as the viewer finds it: a part or pin as "Find Pin/Part" finds it, a net
+    /// drawn; the view scrolled to its place.
+    void showChange(const DiffRow& row);
 
     Board mBoard;
     ProgramState mState;
@@ -229,6 +248,8 @@ private:
     QTimer* mStartupTimer = nullptr;
     NotesController* mNotes = nullptr;
     NotesPanel* mNotesPanel = nullptr;
+    Comparison* mComparison = nullptr;
+    ChangesPanel* mChangesPanel = nullptr;
 
     ChoiceModel mLastChoice;
     bool mFormsCreated = false;

@@ -1,5 +1,6 @@
 #include "mdichild.h"
 
+#include "compareoverlay.h"
 #include "notemarks.h"
 
 #include "core/query/viewmap.h"
@@ -138,9 +139,11 @@ void PcbSurface::paintEvent(QPaintEvent* event) {
     }
     const int ratio = mTiles.ratio();
     painter.drawImage(area, mTiles.image(), QRect(area.topLeft() * ratio, area.size() * ratio));
-    // Above the picture: the notes' marks, then what a linked window shows of another's pointer.
+    // Above the picture: the notes' marks, what a linked window shows of another's pointer,
+    // then the marks of a comparison with an older revision.
     paintNoteMarks(painter, mOwner, area);
     mOverlays.paint(painter, area);
+    paintCompareMarks(painter, mOwner, area);
     // The next page ahead, where the view last went, is made while the program waits.
     if (!shown.isEmpty() && shown != mLastShown) {
         if (!mLastShown.isEmpty() && shown.size() == mLastShown.size()) {

@@ -7,7 +7,8 @@
 # that the search box finds and marks the part NAME; with "--recent": that the layout, once opened,
 # is opened again from File › "Recent layouts" in a run started without it; with "--export": that
 # File › "Export" › "Bill of materials (CSV)..." writes a bill that reads back; with "--note": that
-# a note added on a pin through the context menu is marked, also after a restart).
+# a note added on a pin through the context menu is marked, also after a restart; with "--compare":
+# that File › "Compare with..." on a changed copy of the layout marks the changed parts).
 # Exit 77 (skipped) where Xvfb is missing.
 set -u
 shot="$1"; viewer="$2"; layout="$3"

@@ -37,11 +37,24 @@
 // "note / measure..." dialog, with a measured voltage far from the expected one: the pin gets a
 // red mark. The viewer is then ended and started again on the layout: the mark is there again.
 //
+// Given "--compare" instead, it makes an older revision of the layout (an archive): its tables
+// loose in a folder, one top part 100 units to the left of its place, another one left out and a
+// third turned by 90°. It then uses File › "Compare with...", types the older revision's neutral
+// file into the open dialog and takes the load's questions as offered: the board windows must
+// show the moved part's blue arrow and outline, the green outline of the part the older revision
+// lacks and the amber outline of the turned one, above their pictures.
+//
 // Given "--scale N" instead, the viewer runs as on a screen of N device pixels per pixel
 // (QT_SCALE_FACTOR=N): the board must show, its pin marks N device pixels to each of theirs
 // (their centres whole), and the pointer over one must still light it up.
 
+#include "core/io/archive.h"
+#include "core/io/inputnames.h"
+#include "support/tableedit.h"
+
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QList>
@@ -54,9 +67,13 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <map>
+#include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -539,13 +556,140 @@ bool noteAcrossRestart(QGuiApplication& app, QProcess& viewer, const QString& pr
     return before == 0 && after > 0 && again.shown() && restarted > 0;
 }
 
+/// The colours of a comparison's marks: a moved part, an added one, a changed value.
+constexpr QRgb kCompareMoved = qRgb(0x10, 0x80, 0xff);
+constexpr QRgb kCompareAdded = qRgb(0x00, 0xc0, 0x30);
+constexpr QRgb kCompareChanged = qRgb(0xff, 0xb0, 0x00);
+
+/// An older revision of the layout archive `archivePath`, its tables loose in `folder`: of the top
+/// parts with two pins or more, the right-most one 100 units further left, the next one left out,
+/// the one after turned by 90°. Returns the neutral file to open; empty when that cannot be made.
+QString makeOlderRevision(const QString& archivePath, const QString& folder) {
+    using parvix::test::TableText;
+    std::map<QString, std::string> tables;
+    try {
+        parvix::Archive archive(archivePath, parvix::ArchiveSettings::fromEnvironment());
+        for (std::int64_t i = 0; i < archive.memberCount(); ++i) {
+            const QString name =
+                QFileInfo(archive.memberNames()[static_cast<std::size_t>(i)]).fileName();
+            if (!name.isEmpty())
+                tables[name] = archive.extract(i).toStdString();
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "cannot read %s: %s\n", qPrintable(archivePath), e.what());
+        return {};
+    }
+    // The parts on top with their pins counted and their right-most pin: the parts changed are
+    // the right-most ones, clear of the additional-layers panel over the left of the window.
+    std::map<std::string, int> pins;
+    std::map<std::string, double> right;
+    for (const auto& [name, bytes] : tables) {
+        TableText t(bytes);
+        if (!t.hasColumn("CLASS") || !t.hasColumn("REFDES") || !t.hasColumn("PIN_X") ||
+            !t.hasColumn("SYM_MIRROR"))
+            continue;
+        t.forEachRow([&](TableText::Row r) {
+            if (r["CLASS"] != "PIN" || r["SYM_MIRROR"] != "NO" || r["REFDES"].empty() ||
+                r["PIN_X"].empty())
+                return;
+            const double x = std::stod(r["PIN_X"]);
+            const auto [at, fresh] = right.try_emplace(r["REFDES"], x);
+            if (!fresh)
+                at->second = std::max(at->second, x);
+            ++pins[r["REFDES"]];
+        });
+    }
+    std::vector<std::pair<double, std::string>> order;
+    for (const auto& [refdes, x] : right)
+        if (pins[refdes] >= 2)
+            order.emplace_back(-x, refdes);
+    std::sort(order.begin(), order.end());
+    if (order.size() < 3) {
+        std::fprintf(stderr, "too few parts on top to change\n");
+        return {};
+    }
+    const std::string moved = order[0].second, gone = order[1].second, turned = order[2].second;
+    std::printf("older revision: %s 100 units to the left, %s left out, %s turned by 90°\n",
+                moved.c_str(), gone.c_str(), turned.c_str());
+    QDir().mkpath(folder);
+    for (auto& [name, bytes] : tables) {
+        TableText t(bytes);
+        if (t.hasColumn("REFDES")) {
+            t.forEachRow([&](TableText::Row r) {
+                if (r["REFDES"] == moved) {
+                    for (const char* column : {"SYM_X", "PIN_X"})
+                        if (t.hasColumn(column) && !r[column].empty())
+                            r[column] =
+                                QString::number(std::stod(r[column]) - 100.0, 'f', 3).toStdString();
+                } else if (r["REFDES"] == turned && t.hasColumn("SYM_ROTATE") &&
+                           !r["SYM_ROTATE"].empty()) {
+                    const double angle = std::fmod(std::stod(r["SYM_ROTATE"]) + 90.0, 360.0);
+                    r["SYM_ROTATE"] = QString::number(angle, 'f', 3).toStdString();
+                }
+            });
+            t.removeRows([&](TableText::Row r) { return r["REFDES"] == gone; });
+            bytes = t.bytes();
+        }
+        QFile out(folder + QLatin1Char('/') + name);
+        if (!out.open(QIODevice::WriteOnly) ||
+            out.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
+                static_cast<qint64>(bytes.size()))
+            return {};
+    }
+    return parvix::neutralFileInFolder(folder);
+}
+
+/// File › "Compare with...", an older revision of `layout` typed into the open dialog, the
+/// load's questions taken as offered: the comparison's marks must show on the board windows.
+bool compareWithOlder(QGuiApplication& app, const QString& layout) {
+    QTemporaryDir dir;
+    const QString neutral = makeOlderRevision(layout, dir.filePath(QStringLiteral("older")));
+    if (neutral.isEmpty())
+        return false;
+    const QImage before = grab();
+    const int movedBefore = pixelsOf(before, kCompareMoved).second;
+    const int addedBefore = pixelsOf(before, kCompareAdded).second;
+    const int changedBefore = pixelsOf(before, kCompareChanged).second;
+    xdotool({"search", "--onlyvisible", "--class", "parvix", "windowfocus"});
+    QThread::msleep(300);
+    for (const char* key : {"alt+f", "m"}) {
+        xdotool({"key", key});
+        QThread::msleep(400);
+    }
+    QThread::msleep(1200); // the open dialog
+    xdotool({"key", "ctrl+a"});
+    xdotool({"type", neutral});
+    xdotool({"key", "Return"});
+    int moved = 0;
+    // The load asks what the open asks (the choice of files): Return takes each default, until
+    // the marks show.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        if (waitFor(app, [&](const QImage& s) {
+                return (moved = pixelsOf(s, kCompareMoved).second) > movedBefore + 20;
+            }))
+            break;
+        xdotool({"key", "Return"});
+    }
+    QThread::msleep(500);
+    app.processEvents();
+    const QImage after = grab();
+    const int added = pixelsOf(after, kCompareAdded).second;
+    const int changed = pixelsOf(after, kCompareChanged).second;
+    moved = pixelsOf(after, kCompareMoved).second;
+    std::printf("comparison marks: moved blue %d (before %d), added green %d (before %d), changed "
+                "amber %d (before %d)\n",
+                moved, movedBefore, added, addedBefore, changed, changedBefore);
+    return moved > movedBefore + 20 && added > addedBefore + 10 && changed > changedBefore + 10;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     if (argc < 3) {
         std::fprintf(stderr, "usage: e2e_screenshot VIEWER LAYOUT [NET | --keys | --scale N | "
-                             "--search DESIGNATOR | --recent | --export | --linked | --note]\n");
+                             "--search DESIGNATOR | --recent | --export | --linked | --note | "
+                             "--compare]\n");
         return 2;
     }
     const QString extra = argc >= 4 ? QString::fromLocal8Bit(argv[3]) : QString();
@@ -591,11 +735,14 @@ int main(int argc, char** argv) {
                                      QString::fromLocal8Bit(argv[2]), hovered);
     else if (shown && search)
         followed = searchPart(app, QString::fromLocal8Bit(argv[4]));
+    else if (shown && extra == QLatin1String("--compare"))
+        followed = compareWithOlder(app, QString::fromLocal8Bit(argv[2]));
     else if (shown && extra == QLatin1String("--export"))
         followed = exportBom(app, QString::fromLocal8Bit(qgetenv("PARVIX_E2E_OUT")));
     else if (shown && !extra.isEmpty() && extra != QLatin1String("--keys") &&
              extra != QLatin1String("--scale") && extra != QLatin1String("--recent") &&
-             extra != QLatin1String("--linked") && extra != QLatin1String("--note"))
+             extra != QLatin1String("--linked") && extra != QLatin1String("--note") &&
+             extra != QLatin1String("--compare"))
         followed = drawNet(app, extra);
     const QByteArray out = qgetenv("PARVIX_E2E_OUT");
     if (!out.isEmpty())

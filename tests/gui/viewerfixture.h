@@ -52,6 +52,14 @@ public:
     std::function<std::optional<ExportChoice>(const ExportRequest&)> exportTo;
     std::vector<ExportRequest> exportRequests;
     std::optional<ExportChoice> chooseExport(const ExportRequest& request) override;
+
+    /// The answer of the "Compare with..." dialog (none: Cancel) and how often it was asked.
+    std::optional<QString> compareFile;
+    int compareDialogs = 0;
+    std::optional<QString> chooseCompareFile(const QString&) override {
+        ++compareDialogs;
+        return compareFile;
+    }
 };
 
 /// A small generated layout in a temporary folder; returns its neutral file.
