@@ -1,8 +1,10 @@
 #include "mainform.h"
 
+#include "boardfinder.h"
 #include "bomform.h"
 #include "bomneuselectform.h"
 #include "commandpanel.h"
+#include "comparecommands.h"
 #include "comparison.h"
 #include "compinfopanel.h"
 #include "exports.h"
@@ -12,6 +14,7 @@
 #include "linkedviews.h"
 #include "mainactions.h"
 #include "mdichild.h"
+#include "notescommands.h"
 #include "notespanel.h"
 #include "optionsform.h"
 #include "pointerreadout.h"
@@ -99,8 +102,14 @@ TMainForm::TMainForm(QStringList arguments, std::unique_ptr<GuiInteraction> ui,
     mActions = new MainActions(*this, *mMdi, *mCommands);
     mLinks = new LinkedViews(this);
     mSearch = new SearchPanel(*this, *mCommands, *mFindNet, *this);
-    createNotes();
-    createComparison();
+    mFinder = std::make_unique<BoardFinder>(*this, *mCommands, *mFindNet);
+    QMenu* view = createViewMenu();
+    auto* notes = new NotesCommands(*this, *mUi, *mFinder, *this, *view);
+    mNotes = &notes->notes();
+    mNotesPanel = &notes->panel();
+    mCompare = new CompareCommands(*this, *mUi, *mActions, *mFinder, mLoadContext, *this, *view);
+    mComparison = &mCompare->comparison();
+    mChangesPanel = &mCompare->panel();
     addToolBar(Qt::BottomToolBarArea, bar);
     mCommandPanelAction = bar->addWidget(mCommands);
     mStatus = std::make_unique<StatusPanels>(*statusBar());
@@ -183,8 +192,6 @@ void TMainForm::connectActions() {
     });
     connect(a.MarkPin1Item, &QAction::triggered, this, &TMainForm::MarkPin1allcomp1Click);
     connect(a.OpenWirItem, &QAction::triggered, this, &TMainForm::OpenWirFileClick);
-    connect(a.CompareItem, &QAction::triggered, this, &TMainForm::compareWithClick);
-    connect(a.CompareOffItem, &QAction::triggered, this, &TMainForm::compareOff);
     const auto onActive = [this](void (*mode)(TMDIChild&, BoardHost&)) {
         return [this, mode] {
             if (TMDIChild* w = activeBoardWindow())
@@ -622,183 +629,18 @@ void TMainForm::FileCloseItemClick() {
     UpdateMenuItems();
 }
 
-// --- notes ---
+// --- the View menu ---
 
-void TMainForm::createNotes() {
-    mNotes = new NotesController(*this, this);
-    mNotes->showItem = [this](NoteTarget target, const QString& name) {
-        showNoteItem(target, name);
-    };
-    connect(mNotes, &NotesController::changed, this, [this] {
-        // The marks are drawn above the pictures: a repaint, not a redraw.
-        for (TMDIChild* w : boardWindows())
-            w->Pcb1->update();
-    });
-    connect(mNotes, &NotesController::messageShown, this,
-            [this](const QString& message) { mUi->information(message); });
-    mNotesPanel = new NotesPanel(*mNotes, this);
-    addDockWidget(Qt::RightDockWidgetArea, mNotesPanel);
-    mNotesPanel->hide();
-    QAction* show = mNotesPanel->toggleViewAction();
-    show->setText(QStringLiteral("Notes"));
-    show->setStatusTip(QStringLiteral("notes and measured values of the layout"));
+QMenu* TMainForm::createViewMenu() {
     // "&View" stands after "&Edit".
     auto* view = new QMenu(QStringLiteral("&View"), this);
-    view->addAction(show);
     QAction* before = nullptr;
     const QList<QAction*> menus = menuBar()->actions();
     for (qsizetype i = 0; i + 1 < menus.size(); ++i)
         if (menus[i]->text() == QLatin1String("&Edit"))
             before = menus[i + 1];
     menuBar()->insertMenu(before, view);
-}
-
-void TMainForm::showNoteItem(NoteTarget target, const QString& name) {
-    if (target == NoteTarget::Net) {
-        mCommands->NetCombo->setEditText(name);
-        mFindNet->DrawNetButtonClick();
-        return;
-    }
-    mCommands->PinCombo->setEditText(name);
-    mFindNet->FindButtonClick();
-    TMDIChild* w = activeBoardWindow();
-    if (!w)
-        return;
-    PointF at;
-    if (target == NoteTarget::Pin) {
-        const Index pin = mNotes->pinNamed(name);
-        if (pin == kNone)
-            return;
-        const TPinPoint& p = mBoard.PinStore[static_cast<std::size_t>(pin)];
-        at = {p.X, p.Y};
-    } else {
-        const Index part = mBoard.CompList.find(fromQString(name));
-        if (part == kNone)
-            return;
-        at = {mBoard.CompList[part].X, mBoard.CompList[part].Y};
-    }
-    w->scrollIntoView(QPoint(BoardToPixelX(w->Pcb, at), BoardToPixelY(w->Pcb, at)), 40);
-}
-
-// --- comparison ---
-
-namespace {
-
-/// The load of the older revision: its questions (the choice dialog, a password, a message) are
-/// asked as on open, but nothing of the main window changes.
-class QuietLoad : public Interaction {
-public:
-    explicit QuietLoad(GuiInteraction& ui) : mUi(ui) {}
-    bool confirm(const QString& question) override { return mUi.confirm(question); }
-    void information(const QString& message) override { mUi.information(message); }
-    void setBusy(bool busy) override { mUi.setBusy(busy); }
-    std::optional<QString> chooseFile(const OpenFileRequest& request) override {
-        return mUi.chooseFile(request);
-    }
-    bool chooseInputs(ChoiceModel& model) override { return mUi.chooseInputs(model); }
-    std::optional<QByteArray> askArchivePassword(const QString& archivePath) override {
-        return mUi.askArchivePassword(archivePath);
-    }
-
-private:
-    GuiInteraction& mUi;
-};
-
-} // namespace
-
-void TMainForm::createComparison() {
-    mComparison = new Comparison(*this, this);
-    mComparison->showRow = [this](const DiffRow& row) { showChange(row); };
-    connect(mComparison, &Comparison::changed, this, [this] {
-        // The marks are drawn above the pictures: a repaint, not a redraw.
-        for (TMDIChild* w : boardWindows())
-            w->Pcb1->update();
-        mActions->CompareOffItem->setEnabled(mComparison->active());
-    });
-    mChangesPanel = new ChangesPanel(*mComparison, this);
-    addDockWidget(Qt::RightDockWidgetArea, mChangesPanel);
-    mChangesPanel->hide();
-    QAction* show = mChangesPanel->toggleViewAction();
-    show->setText(QStringLiteral("Changes"));
-    show->setStatusTip(QStringLiteral("the differences from the older revision compared with"));
-    for (QAction* a : menuBar()->actions())
-        if (a->menu() && a->text() == QLatin1String("&View"))
-            a->menu()->addAction(show);
-}
-
-void TMainForm::compareWithClick() {
-    if (boardWindows().isEmpty())
-        return;
-    const QString folder = QFileInfo(mBoard.NeuContainerPath).absolutePath();
-    if (const std::optional<QString> path = mUi->chooseCompareFile(folder);
-        path && !path->isEmpty())
-        compareWith(*path);
-}
-
-void TMainForm::compareWith(const QString& path) {
-    if (boardWindows().isEmpty())
-        return;
-    const QString shown = displayName(QDir::toNativeSeparators(path));
-    QString file = path;
-    if (QFileInfo(path).isDir()) {
-        file = neutralFileInFolder(path);
-        if (file.isEmpty()) {
-            mUi->error(texts::noNeutralInFolder(shown));
-            return;
-        }
-    } else if (!QFileInfo(path).isFile()) {
-        mUi->error(QStringLiteral("Cannot compare with \"%1\": there is no such file.").arg(shown));
-        return;
-    }
-    auto older = std::make_unique<Board>();
-    QuietLoad quiet(*mUi);
-    // A context of its own: the open layout's choices and hints stay as they are.
-    LoadContext context = mLoadContext;
-    LoadOptions options;
-    options.extendedArea = mActions->ExtendedAreaItem->isChecked();
-    const LoadResult result = parvix::GlobFileOpen(*older, file, quiet, context, options);
-    if (result.outcome == LoadOutcome::Failed) {
-        mUi->error(QStringLiteral("Cannot compare with \"%1\":\n%2").arg(shown, result.error));
-        return;
-    }
-    if (result.outcome != LoadOutcome::Loaded)
-        return;
-    mComparison->start(std::move(older), file);
-    mChangesPanel->show();
-    mChangesPanel->raise();
-    setStatusText(0, QStringLiteral("%1 changes since %2")
-                         .arg(mComparison->rows().size())
-                         .arg(displayName(QDir::toNativeSeparators(file))));
-}
-
-void TMainForm::compareOff() {
-    mComparison->stop();
-}
-
-void TMainForm::showChange(const DiffRow& row) {
-    const bool netRow =
-        row.Category == QLatin1String("net") || row.Category == QLatin1String("copper") ||
-        row.Category == QLatin1String("track") || row.Category == QLatin1String("via");
-    if (!row.PlaceInOlder) {
-        if (netRow) {
-            const std::string name = fromQString(row.Item);
-            const bool known = std::any_of(mBoard.NetList.begin(), mBoard.NetList.end(),
-                                           [&](const TNetPoint& n) { return n.Name == name; });
-            if (known) {
-                mCommands->NetCombo->setEditText(row.Item);
-                mFindNet->DrawNetButtonClick();
-            }
-        } else if (row.Category == QLatin1String("part")) {
-            showNoteItem(NoteTarget::Part, row.Item);
-        } else if (row.Category == QLatin1String("pin")) {
-            showNoteItem(NoteTarget::Pin, row.Item);
-        }
-    }
-    if (!row.HasPlace)
-        return;
-    if (TMDIChild* w = activeBoardWindow())
-        w->scrollIntoView(
-            QPoint(BoardToPixelX(w->Pcb, row.Place), BoardToPixelY(w->Pcb, row.Place)), 40);
+    return view;
 }
 
 // --- kept places ---

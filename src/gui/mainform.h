@@ -11,9 +11,7 @@
 #include "guiinteraction.h"
 #include "settings.h"
 
-#include "core/compare/diffreport.h"
 #include "core/load/loadsequence.h"
-#include "core/notes/notes.h"
 #include "core/render/cullindex.h"
 #include "platform/platform.h"
 
@@ -30,6 +28,7 @@
 
 class QAction;
 class QMdiArea;
+class QMenu;
 class QTimer;
 
 class QMimeData;
@@ -41,8 +40,10 @@ namespace parvix {
 /// address, text, any other file).
 QString draggedLayout(const QMimeData* mime);
 
+class BoardFinder;
 class ChangesPanel;
 class CommandPanel;
+class CompareCommands;
 class Comparison;
 class Exports;
 class FindNet;
@@ -132,14 +133,6 @@ public:
     void MarkPin1allcomp1Click();
     /// "Open *.&wir file": the wiring and graphics table of the open layout read again.
     void OpenWirFileClick();
-    /// "Compare with...": asks for the older revision, then compares with it.
-    void compareWithClick();
-    /// The open layout (the newer revision) compared with the layout at `path` (a file of a
-    /// layout, its folder or an archive), loaded as "&Open" loads one but into a board of its
-    /// own, opening no window. A load that fails says so naming the file and changes nothing.
-    void compareWith(const QString& path);
-    /// "Compare off": the comparison's marks and list go.
-    void compareOff();
     void UpdateMenuItems();
 
     // --- the pieces ---
@@ -158,6 +151,8 @@ public:
     NotesPanel& notesPanel() { return *mNotesPanel; }
     Comparison& comparisonState() { return *mComparison; }
     ChangesPanel& changesPanel() { return *mChangesPanel; }
+    CompareCommands& compareCommands() { return *mCompare; }
+    BoardFinder& finder() { return *mFinder; }
     NotesController* notes() override { return mNotes; }
     const Comparison* comparison() const override { return mComparison; }
     ViewerSettings& settings() { return *mSettings; }
@@ -205,16 +200,8 @@ private:
     bool acceptsDrag(const QMimeData* mime);
     void resetLists();
     void setViewControlsVisible(bool visible);
-    /// A note's item shown as the viewer finds it: a pin or part as "Find Pin/Part" finds it
-    /// (and scrolled into view), a net drawn.
-    void showNoteItem(NoteTarget target, const QString& name);
-    /// The Notes dock window and the "&View" menu that shows it.
-    void createNotes();
-    /// The comparison, its "Changes" dock window and its entry in the "&View" menu.
-    void createComparison();
-    /// A change shown as the viewer finds it: a part or pin as "Find Pin/Part" finds it, a net
-    /// drawn; the view scrolled to its place.
-    void showChange(const DiffRow& row);
+    /// The "&View" menu, after "&Edit".
+    QMenu* createViewMenu();
 
     Board mBoard;
     ProgramState mState;
@@ -246,6 +233,8 @@ private:
     TForm3* mOptionsForm = nullptr;
     TBomNeuSelectForm* mChoiceDialog = nullptr;
     QTimer* mStartupTimer = nullptr;
+    std::unique_ptr<BoardFinder> mFinder;
+    CompareCommands* mCompare = nullptr;
     NotesController* mNotes = nullptr;
     NotesPanel* mNotesPanel = nullptr;
     Comparison* mComparison = nullptr;
