@@ -111,6 +111,8 @@ SchematicWindow* SchematicLink::createWindow() {
                 0,
                 QStringLiteral("\"%1\" is not in the schematic").arg(mWindow->searchField->text()));
     });
+    connect(window, &SchematicWindow::searchFailed, this,
+            [this](const QString& message) { mHost.setStatusText(0, message); });
     connect(window, &QObject::destroyed, this, [this] {
         for (QAction* a : {nextHitAction, previousHitAction})
             a->setEnabled(false);

@@ -110,13 +110,14 @@ SchematicWindow::SchematicWindow(QWidget* parent)
     layout->addWidget(tools);
     layout->addWidget(split, 1);
 
-    mSearch = new SchematicSearchRun(this);
-    connect(mSearch, &SchematicSearchRun::progress, this, [this](int done, int count) {
+    mSearch = new schematic::BackgroundSearch(this);
+    connect(mSearch, &schematic::BackgroundSearch::progress, this, [this](int done, int count) {
         progress->setRange(0, count);
         progress->setValue(done);
     });
-    connect(mSearch, &SchematicSearchRun::pageHits, this, &SchematicWindow::addHits);
-    connect(mSearch, &SchematicSearchRun::finished, this, &SchematicWindow::searchEnded);
+    connect(mSearch, &schematic::BackgroundSearch::pageHits, this, &SchematicWindow::addHits);
+    connect(mSearch, &schematic::BackgroundSearch::failed, this, &SchematicWindow::searchFailed);
+    connect(mSearch, &schematic::BackgroundSearch::finished, this, &SchematicWindow::searchEnded);
     connect(cancelButton, &QToolButton::clicked, this, &SchematicWindow::cancelSearch);
     connect(searchField, &QLineEdit::returnPressed, this, &SchematicWindow::startSearch);
     connect(pageBox, &QSpinBox::valueChanged, this, [this](int page) { view->setPage(page - 1); });

@@ -2,14 +2,15 @@
 
 /// @brief The schematic window: a PDF shown beside the board windows, with its pages, zoom, page
 /// box, text selection, a search field and the list of its hits. Searches run in the background
-/// on a document of their own (SchematicSearchRun), with their progress shown and a button that
-/// cancels them; their hits fill the list, the first one is shown and every hit on the shown page
-/// is marked. What a search finds and
+/// on a document of their own (BackgroundSearch), with their progress shown and a button that
+/// cancels them; their hits come into the list page by page, the first one is shown at once and
+/// every hit on the shown page is marked. What a search finds and
 /// which word a double click names comes from the schematic library (src/schematic); what the
 /// board makes of a word is the SchematicLink's business.
 
-#include "schematicsearchrun.h"
 #include "schematicview.h"
+
+#include "schematic/backgroundsearch.h"
 
 #include "schematic/schematicsearch.h"
 
@@ -78,6 +79,8 @@ signals:
     void wordChosen(const QString& word);
     /// A search ended (also when cancelled) with this many hits.
     void searchFinished(int hits);
+    /// A search could not read the file (the message names it).
+    void searchFailed(const QString& message);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -95,7 +98,7 @@ private:
     std::unique_ptr<QPdfDocument> mDocument;
     QString mPath;
     QString mPassword;
-    SchematicSearchRun* mSearch = nullptr;
+    schematic::BackgroundSearch* mSearch = nullptr;
     std::vector<schematic::ProbeHit> mHits;
     int mCurrent = -1;
     /// The first hit of a search is shown as it comes; later ones wait for F4 or the list.
