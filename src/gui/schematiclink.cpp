@@ -105,8 +105,8 @@ SchematicWindow* SchematicLink::createWindow() {
         mSub->resize(600, 400);
     }
     connect(window, &SchematicWindow::wordChosen, this, &SchematicLink::showWord);
-    connect(window, &SchematicWindow::searchFinished, this, [this](int hits) {
-        if (hits == 0 && mWindow)
+    connect(window, &SchematicWindow::searchFinished, this, [this](int hits, bool cancelled) {
+        if (hits == 0 && !cancelled && mWindow)
             mHost.setStatusText(
                 0,
                 QStringLiteral("\"%1\" is not in the schematic").arg(mWindow->searchField->text()));

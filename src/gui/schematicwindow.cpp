@@ -142,6 +142,8 @@ SchematicWindow::SchematicWindow(QWidget* parent)
 }
 
 SchematicWindow::~SchematicWindow() {
+    // What a cancelled search still tells is of no use to a window that goes.
+    mSearch->disconnect(this);
     mSearch->cancel();
 }
 
@@ -241,10 +243,10 @@ void SchematicWindow::addHits(const QList<schematic::ProbeHit>& hits) {
     }
 }
 
-void SchematicWindow::searchEnded(bool) {
+void SchematicWindow::searchEnded(bool cancelled) {
     showProgress(false);
     mShowFirst = false;
-    emit searchFinished(static_cast<int>(mHits.size()));
+    emit searchFinished(static_cast<int>(mHits.size()), cancelled);
 }
 
 void SchematicWindow::showProgress(bool on) {

@@ -77,8 +77,8 @@ public:
 signals:
     /// A word chosen to be shown on the board: double-clicked on the page, or Enter on a hit.
     void wordChosen(const QString& word);
-    /// A search ended (also when cancelled) with this many hits.
-    void searchFinished(int hits);
+    /// A search ended with this many hits (`cancelled`: stopped before its end).
+    void searchFinished(int hits, bool cancelled);
     /// A search could not read the file (the message names it).
     void searchFailed(const QString& message);
 

@@ -168,6 +168,22 @@ TEST_F(Schematic, TheSearchFieldListsEveryHitWithItsPageAndMarksThem) {
     w->resultList->setCurrentRow(2);
     EXPECT_EQ(w->view->page(), 2);
     EXPECT_EQ(w->currentHit(), 2);
+
+    // Nothing found: the status bar says so. A search cancelled says nothing and brings nothing.
+    w->searchField->setText(QStringLiteral("nowhere"));
+    QTest::keyClick(w->searchField, Qt::Key_Return);
+    ASSERT_TRUE(searched());
+    EXPECT_EQ(w->resultList->count(), 0);
+    EXPECT_TRUE(mMain->statusText(0).contains(QStringLiteral("\"nowhere\" is not in")));
+    mMain->setStatusText(0, QString());
+    w->searchField->setText(QStringLiteral("gnd3"));
+    QTest::keyClick(w->searchField, Qt::Key_Return);
+    EXPECT_TRUE(w->searching());
+    w->cancelButton->click(); // before the search could end: no events in between
+    EXPECT_FALSE(w->searching());
+    QTest::qWait(200);
+    EXPECT_EQ(w->resultList->count(), 0);
+    EXPECT_TRUE(mMain->statusText(0).isEmpty());
 }
 
 TEST_F(Schematic, APickOnTheBoardShowsThePartInTheSchematic) {
