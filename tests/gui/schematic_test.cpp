@@ -139,6 +139,20 @@ TEST_F(Schematic, OpensBesideTheBoardWindowsWithoutBeingOneOfThem) {
     w->pageBox->setValue(3);
     EXPECT_EQ(w->view->page(), 2);
 
+    // Window › Close on the schematic closes it alone; closing the board windows closes it too.
+    mMain->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(w->parentWidget()));
+    acts().WindowCloseItem->trigger();
+    EXPECT_EQ(window(), nullptr);
+    EXPECT_EQ(mMain->boardWindows(), boards);
+    ASSERT_NE(openSchematic(pdf), nullptr);
+    for (TMDIChild* b : boards)
+        qobject_cast<QMdiSubWindow*>(b->parentWidget())->close();
+    QTest::qWait(20);
+    EXPECT_EQ(window(), nullptr);
+    EXPECT_FALSE(link().openAction->isEnabled());
+    loadSample();
+    ASSERT_NE(openSchematic(pdf), nullptr);
+
     // Closing the layout closes the schematic; opening needs a layout.
     mMain->FileCloseItemClick();
     EXPECT_EQ(window(), nullptr);
