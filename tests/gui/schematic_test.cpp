@@ -147,8 +147,7 @@ TEST_F(Schematic, OpensBesideTheBoardWindowsWithoutBeingOneOfThem) {
     ASSERT_NE(openSchematic(pdf), nullptr);
     for (TMDIChild* b : boards)
         qobject_cast<QMdiSubWindow*>(b->parentWidget())->close();
-    QTest::qWait(20);
-    EXPECT_EQ(window(), nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window() == nullptr; }, 5000));
     EXPECT_FALSE(link().openAction->isEnabled());
     loadSample();
     ASSERT_NE(openSchematic(pdf), nullptr);
