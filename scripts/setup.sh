@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   g++ cmake ninja-build pkg-config git
-  qt6-base-dev qt6-svg-dev libgl-dev libzip-dev
+  qt6-base-dev qt6-svg-dev qt6-pdf-dev libgl-dev libzip-dev
   clang-14 libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev
   fonts-liberation xvfb xauth xdotool zip python3
   xdg-utils shared-mime-info desktop-file-utils libglib2.0-bin dpkg-dev g++-mingw-w64-x86-64

@@ -67,10 +67,7 @@ bool CliInteraction::chooseInputs(ChoiceModel& m) {
     return m.poll() == 1;
 }
 
-ArchiveSettings archiveSettings(const QString& passwordFile) {
-    ArchiveSettings s = ArchiveSettings::fromEnvironment();
-    if (passwordFile.isEmpty())
-        return s;
+QByteArray passwordFromFile(const QString& passwordFile) {
     QFile f(passwordFile);
     if (!f.open(QIODevice::ReadOnly))
         throw FileError(QStringLiteral("Cannot read the password file \"%1\": %2")
@@ -82,7 +79,13 @@ ArchiveSettings archiveSettings(const QString& passwordFile) {
     if (line.isEmpty())
         throw FileError(QStringLiteral("The password file \"%1\" is empty").arg(passwordFile),
                         passwordFile);
-    s.password = line;
+    return line;
+}
+
+ArchiveSettings archiveSettings(const QString& passwordFile) {
+    ArchiveSettings s = ArchiveSettings::fromEnvironment();
+    if (!passwordFile.isEmpty())
+        s.password = passwordFromFile(passwordFile);
     return s;
 }
 

@@ -14,4 +14,8 @@ namespace parvix::cli {
 /// process list).
 ArchiveSettings archiveSettings(const QString& passwordFile);
 
+/// The first line of `passwordFile`, without its line end. Throws FileError when the file cannot
+/// be read or the line is empty.
+QByteArray passwordFromFile(const QString& passwordFile);
+
 } // namespace parvix::cli

@@ -13,6 +13,7 @@
 //   parvix-cli notes PATH [load options] [--data-dir DIR] [--export FILE.csv|FILE.json]
 //                    [--import FILE.csv]
 //   parvix-cli diff OLD NEW [load options] [--tolerance T] [--json | --csv | --html REPORT.html]
+//   parvix-cli schematic-find PDF TEXT [--whole-word] [--match-case] [--password-file FILE]
 //
 // Load options: --neutral NAME, --bom NAME (answer the choice of neutral file and bill of
 // materials), --hide-values (answer No to "Show them?"), --extended-area, --password-file FILE
@@ -25,20 +26,21 @@
 // as a board window shows it (see rendercommand.h); "hover" and "pick" tell which pin the pointer
 // finds and what a press selects at points of a window's view (see pointercommand.h); "search"
 // answers as the search box does (see searchcommand.h); "export" writes the bill of materials,
-// placement, netlist or test netlist (see exportcommand.h); "map" carries points of one window's view
-// to another's through board coordinates, as linked windows do (see mapcommand.h); "notes" imports
-// a measurement round into the layout's notes or exports them (see notescommand.h); "diff" tells
-// what changed from one revision of a layout to another (see diffcommand.h). Errors go to standard
-// error as "error: <message>" with a non-zero exit status (2 for "diff", whose 1 means
+// placement, netlist or test netlist (see exportcommand.h); "map" carries points of one window's
+// view to another's through board coordinates, as linked windows do (see mapcommand.h); "notes"
+// imports a measurement round into the layout's notes or exports them (see notescommand.h); "diff"
+// tells what changed from one revision of a layout to another (see diffcommand.h); "schematic-find"
+// tells where a name is written in a schematic PDF (see schematicfindcommand.h). Errors go to
+// standard error as "error: <message>" with a non-zero exit status (2 for "diff", whose 1 means
 // "different").
 
 #include "cliinteraction.h"
-#include "exportcommand.h"
 #include "core/errors.h"
 #include "core/export/partlist.h"
 #include "core/model/board.h"
 #include "core/query/find.h"
 #include "diffcommand.h"
+#include "exportcommand.h"
 #include "loadcommand.h"
 #include "mapcommand.h"
 #include "notescommand.h"
@@ -46,6 +48,9 @@
 #include "renderargs.h"
 #include "rendermodule.h"
 #include "searchcommand.h"
+#ifdef PARVIX_WITH_SCHEMATIC
+#include "schematicfindcommand.h"
+#endif
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -86,6 +91,9 @@ void printUsage(std::FILE* to) {
     std::fputs(cli::kMapUsage, to);
     std::fputs(cli::kNotesUsage, to);
     std::fputs(cli::kDiffUsage, to);
+#ifdef PARVIX_WITH_SCHEMATIC
+    std::fputs(cli::kSchematicFindUsage, to);
+#endif
 }
 
 QJsonValue text(const std::string& s) {
@@ -367,6 +375,16 @@ int runDiff(QStringList args) {
     std::_Exit(status);
 }
 
+int runSchematicFind(QStringList args) {
+#ifdef PARVIX_WITH_SCHEMATIC
+    printJson(cli::schematicFindAnswer(cli::parseSchematicFindArgs(args)));
+    endWithAnswer();
+#else
+    (void)args;
+    throw Error(QStringLiteral("This parvix-cli is built without the schematic search"));
+#endif
+}
+
 /// Prints an error of ours as every command does.
 void printError(const Error& e) {
     std::fprintf(stderr, "error: %s\n",
@@ -425,6 +443,8 @@ int main(int argc, char** argv) {
             return runNotes(args);
         if (command == "diff")
             return runDiff(args);
+        if (command == "schematic-find")
+            return runSchematicFind(args);
         throw UsageError(("unknown command " + command).toStdString());
     } catch (const UsageError& e) {
         std::fprintf(stderr, "error: %s\n", e.what());

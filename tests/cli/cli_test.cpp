@@ -961,8 +961,9 @@ TEST_F(Cli, EveryCommandButRenderRunsWithoutTheRenderModule) {
 #endif
 
 #ifdef __GLIBC__
-// Each command loads what it uses and no more: the graphics libraries only for `render`, the ZIP
-// library only for an archive (the dynamic loader lists every library it loads).
+// Each command loads what it uses and no more: the graphics libraries only for `render` (and Qt PDF,
+// which draws, for `schematic-find`), Qt PDF only for `schematic-find`, the ZIP library only for
+// an archive (the dynamic loader lists every library it loads).
 TEST_F(Cli, EachCommandLoadsOnlyTheLibrariesItUses) {
     const QString loose = folder(gen::Options{});
     const QString zipped = archive(gen::Options{});
@@ -980,6 +981,12 @@ TEST_F(Cli, EachCommandLoadsOnlyTheLibrariesItUses) {
         {{"info", zipped}, false, true},
         {{"render", loose, "-o", dir.filePath("x.png")}, true, false},
         {{"render", zipped, "-o", dir.filePath("x.svg")}, true, true},
+#ifdef PARVIX_CLI_SCHEMATIC_MODULE
+        {{"schematic-find", test::dataPath("schematic/locked.pdf"), "U5", "--password-file",
+          test::writeFile(dir.filePath("pdf-password"), "secret\n")},
+         true,
+         false},
+#endif
     };
     QProcessEnvironment listFiles;
     listFiles.insert("LD_DEBUG", "files");
@@ -989,6 +996,7 @@ TEST_F(Cli, EachCommandLoadsOnlyTheLibrariesItUses) {
         EXPECT_TRUE(r.exitCode == 0 || c.args.first() == "hover") << r.err.toStdString();
         EXPECT_EQ(r.err.contains("file=libQt6Gui.so"), c.graphics);
         EXPECT_EQ(r.err.contains("libzip.so"), c.zip);
+        EXPECT_EQ(r.err.contains("libQt6Pdf.so"), c.args.first() == "schematic-find");
     }
 }
 #endif
