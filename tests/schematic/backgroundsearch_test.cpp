@@ -7,12 +7,10 @@
 
 #include <QEventLoop>
 #include <QPdfDocument>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <vector>
 
 using namespace parvix::schematic;
@@ -72,12 +70,6 @@ void expectSameHits(const std::vector<ProbeHit>& found, const std::vector<ProbeH
 
 class BackgroundSearchTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        dir = std::make_unique<QTemporaryDir>();
-        path = dir->filePath(QStringLiteral("schematic.pdf"));
-        parvix::test::writeLabelPdf(path, parvix::test::schematicLabels());
-    }
-    static void TearDownTestSuite() { dir.reset(); }
     void SetUp() override { ASSERT_EQ(openDocument(document, path, {}, nullptr), OpenResult::Ok); }
 
     std::vector<ProbeHit> textHits(const QString& text, const SearchOptions& options) {
@@ -87,8 +79,7 @@ protected:
         return hits;
     }
 
-    static inline std::unique_ptr<QTemporaryDir> dir;
-    static inline QString path;
+    const QString& path = parvix::test::schematicPdf();
     QPdfDocument document;
     BackgroundSearch search;
     Recorder seen{search};

@@ -4,6 +4,7 @@
 #include "schematic/schematicsearch.h"
 #include "schematicpdf.h"
 #include "support/testsupport.h"
+#include "support/toolrun.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,54 +12,32 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPdfDocument>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <memory>
 
 using namespace parvix::schematic;
 
 namespace {
 
-struct CliRun {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-CliRun run(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(120000);
-    return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
-}
+using CliRun = parvix::test::ToolRun;
 
 CliRun cli(const QStringList& args) {
-    return run(QStringLiteral(PARVIX_CLI), args);
+    return parvix::test::runTool(QStringLiteral(PARVIX_CLI), args);
 }
 
 class SchematicFindCli : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        dir = std::make_unique<QTemporaryDir>();
-        pdf = dir->filePath(QStringLiteral("schematic.pdf"));
-        parvix::test::writeLabelPdf(pdf, parvix::test::schematicLabels());
-    }
-    static void TearDownTestSuite() { dir.reset(); }
-    static QString passwordFile(const QByteArray& password) {
-        const QString path = dir->filePath(QStringLiteral("password-%1").arg(++files));
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(password + "\n");
-        return path;
+    QString passwordFile(const QByteArray& password) {
+        return parvix::test::writeFile(dir.filePath(QStringLiteral("password-%1").arg(++files)),
+                                       password.toStdString() + "\n");
     }
 
-    static inline std::unique_ptr<QTemporaryDir> dir;
-    static inline QString pdf;
-    static inline int files = 0;
+    const QString& pdf = parvix::test::schematicPdf();
+    QTemporaryDir dir;
+    int files = 0;
 };
 
 bool twoDecimals(double v) {
@@ -138,7 +117,7 @@ TEST_F(SchematicFindCli, FilesItCannotReadGiveAMessageNamingThem) {
         {{parvix::test::dataPath("schematic/broken.pdf"), "U5"}, "broken.pdf is damaged"},
         {{locked, "U5"}, "locked.pdf needs a password"},
         {{locked, "U5", "--password-file", passwordFile("Secret")}, "Wrong password for "},
-        {{locked, "U5", "--password-file", dir->filePath("none")}, "Cannot read the password file"},
+        {{locked, "U5", "--password-file", dir.filePath("none")}, "Cannot read the password file"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
@@ -172,10 +151,10 @@ TEST_F(SchematicFindCli, WrongUseShowsTheUsage) {
 // Qt PDF is a module of its own, loaded by `schematic-find` only: a tool without it says what it
 // misses.
 TEST_F(SchematicFindCli, SaysWhichModuleItMisses) {
-    const QString alone = dir->filePath("alone/parvix-cli");
-    ASSERT_TRUE(QDir().mkpath(dir->filePath("alone")));
+    const QString alone = dir.filePath("alone/parvix-cli");
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("alone")));
     ASSERT_TRUE(QFile::copy(QStringLiteral(PARVIX_CLI), alone));
-    const CliRun r = run(alone, {"schematic-find", pdf, "U7"});
+    const CliRun r = parvix::test::runTool(alone, {"schematic-find", pdf, "U7"});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.startsWith("error: The schematic-find command needs the module " +
                                  QByteArray(PARVIX_CLI_SCHEMATIC_MODULE)))

@@ -4,6 +4,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <stdexcept>
@@ -51,6 +52,16 @@ void writeLabelPdf(const QString& path, const std::vector<PdfLabel>& labels) {
             writer.newPage();
         painter.drawText(label.at, label.text);
     }
+}
+
+const QString& schematicPdf() {
+    static const QTemporaryDir dir;
+    static const QString path = [] {
+        const QString p = dir.filePath(QStringLiteral("schematic.pdf"));
+        writeLabelPdf(p, schematicLabels());
+        return p;
+    }();
+    return path;
 }
 
 QRectF labelRect(const PdfLabel& label, int from, int length) {

@@ -32,6 +32,9 @@ QFont labelFont();
 /// so that painter units are points.
 void writeLabelPdf(const QString& path, const std::vector<PdfLabel>& labels);
 
+/// The test schematic written into a temporary folder on the first call (for the whole run).
+const QString& schematicPdf();
+
 /// Where the characters [from, from + length) of a label should be, as a box around the glyphs
 /// of that part of it (length -1: to the end).
 QRectF labelRect(const PdfLabel& label, int from = 0, int length = -1);

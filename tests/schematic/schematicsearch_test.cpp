@@ -5,11 +5,9 @@
 #include "schematicpdf.h"
 
 #include <QPdfDocument>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <vector>
 
 using namespace parvix::schematic;
@@ -31,19 +29,12 @@ struct Covered {
 
 class SchematicSearch : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        dir = std::make_unique<QTemporaryDir>();
-        path = dir->filePath(QStringLiteral("schematic.pdf"));
-        parvix::test::writeLabelPdf(path, schematicLabels());
-    }
-    static void TearDownTestSuite() { dir.reset(); }
     void SetUp() override {
-        ASSERT_EQ(openDocument(document, path, {}, nullptr), OpenResult::Ok);
+        ASSERT_EQ(openDocument(document, parvix::test::schematicPdf(), {}, nullptr),
+                  OpenResult::Ok);
         ASSERT_EQ(document.pageCount(), 3);
     }
 
-    static inline std::unique_ptr<QTemporaryDir> dir;
-    static inline QString path;
     QPdfDocument document;
 };
 
