@@ -1,6 +1,7 @@
 #include "searchcommand.h"
 
 #include "core/model/text.h"
+#include "core/query/namelookup.h"
 #include "core/query/search.h"
 #include "usage.h"
 
@@ -13,7 +14,9 @@ namespace parvix::cli {
 const char* const kSearchUsage =
     "       parvix-cli search PATH [load options] QUERY [--limit N]\n"
     "                  (QUERY: text anywhere in a name, * and ? as wildcards, =TEXT the whole\n"
-    "                  name, part: pin: net: value: pn: type: in front keep one kind)\n";
+    "                  name, part: pin: net: value: pn: type: in front keep one kind)\n"
+    "       parvix-cli search PATH [load options] NAME --named\n"
+    "                  (the part, pin or net NAME names, whole and ignoring letter case)\n";
 
 namespace {
 
@@ -51,6 +54,8 @@ SearchArgs parseSearchArgs(const QStringList& args) {
         const QString& a = args[i];
         if (a == QLatin1String("--limit")) {
             s.limit = limitOption(optionValue(args, i));
+        } else if (a == QLatin1String("--named")) {
+            s.named = true;
         } else if (a.startsWith(QLatin1String("--")) || queryGiven) {
             throw UsageError(("unexpected argument " + a).toStdString());
         } else {
@@ -64,6 +69,16 @@ SearchArgs parseSearchArgs(const QStringList& args) {
 }
 
 QJsonObject searchAnswer(const Board& board, const SearchArgs& args) {
+    if (args.named) {
+        const std::optional<std::string> name = queryBytes(args.query);
+        const std::optional<NamedItem> item = name ? lookupName(board, *name) : std::nullopt;
+        if (!item)
+            return {{"named", QJsonValue(QJsonValue::Null)}};
+        const char* kind = item->Kind == NamedKind::Part  ? "part"
+                           : item->Kind == NamedKind::Pin ? "pin"
+                                                          : "net";
+        return {{"named", QJsonObject{{"kind", kind}, {"name", text(item->Name)}}}};
+    }
     const SearchIndex index(board);
     const std::optional<std::string> query = queryBytes(args.query);
     const SearchAnswer found = query ? index.search(*query, args.limit) : SearchAnswer();

@@ -187,6 +187,11 @@ public:
     /// The comparison of the loaded layout with an older revision, marked above the windows'
     /// pictures; null for a host that compares nothing.
     virtual const Comparison* comparison() const { return nullptr; }
+
+    // --- what others follow ---
+
+    /// A click selected the pin `pin` (a PinStore position) on a board window.
+    virtual void pinPicked(Index pin) { (void)pin; }
 };
 
 } // namespace parvix

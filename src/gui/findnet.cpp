@@ -81,6 +81,8 @@ void FindNet::FindButtonClick() {
     } else {
         state.FoundPart = found.Part;
     }
+    if (!found.Pins.empty())
+        emit this->found(found);
 }
 
 void FindNet::PinComboKeyDown(int key) {
@@ -128,6 +130,8 @@ void FindNet::drawNet(const TMDIChild* redrawn, BoardPainter* painter) {
         savedShown = drawNetHighlight(*painter, h) || savedShown;
     if (savedShown)
         mBar.PinCombo->setEditText(saved);
+    if (!redrawn && !h.Nets.empty())
+        emit netDrawn(h.Nets.front());
 }
 
 void FindNet::DrawNetButtonClick() {

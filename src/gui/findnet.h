@@ -48,6 +48,12 @@ public:
     /// The board is about to change: the pins are indexed again at the next find.
     void boardChanged();
 
+signals:
+    /// A find ("Find Pin/Part", Enter in its drop-down) found `result` (not empty).
+    void found(const parvix::FindResult& result);
+    /// Draw Net drew `net` (a NetList position) on the user's word, not again by a redraw.
+    void netDrawn(parvix::Index net);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

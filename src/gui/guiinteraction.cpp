@@ -54,6 +54,28 @@ std::optional<QString> GuiInteraction::chooseCompareFile(const QString& folder) 
     return dialog.selectedFiles().constFirst();
 }
 
+std::optional<QString> GuiInteraction::chooseSchematicFile(const QString& folder) {
+    QFileDialog dialog(parentWidget(), QStringLiteral("Open schematic (PDF)"), folder);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters(
+        {QStringLiteral("PDF files (*.pdf *.PDF)"), QStringLiteral("All files (*)")});
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().constFirst();
+}
+
+std::optional<QString> GuiInteraction::askPdfPassword(const QString& pdfPath, bool again) {
+    bool ok = false;
+    const QString prompt = again ? QStringLiteral("Wrong password. Password for %1:")
+                                 : QStringLiteral("Password for %1:");
+    const QString text =
+        QInputDialog::getText(parentWidget(), texts::kMainCaption, prompt.arg(pdfPath),
+                              QLineEdit::Password, QString(), &ok);
+    if (!ok)
+        return std::nullopt;
+    return text;
+}
+
 bool GuiInteraction::chooseInputs(ChoiceModel& model) {
     if (mDisplay && mDisplay->choiceDialog())
         return mDisplay->choiceDialog()->choose(model);

@@ -56,6 +56,11 @@ public:
     /// "Compare with...": the layout to compare the open one with (a file of a layout, its
     /// folder or an archive), in an open dialog starting in `folder`. Nullopt when cancelled.
     virtual std::optional<QString> chooseCompareFile(const QString& folder);
+    /// "Open schematic (PDF)...": the PDF to open, in an open dialog starting in `folder`.
+    /// Nullopt when cancelled.
+    virtual std::optional<QString> chooseSchematicFile(const QString& folder);
+    /// The password of the PDF `pdfPath`; `again` after a wrong one. Nullopt when cancelled.
+    virtual std::optional<QString> askPdfPassword(const QString& pdfPath, bool again);
 
     // The main window's state.
     void setMainCaption(const QString& caption) override;

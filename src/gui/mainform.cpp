@@ -20,6 +20,8 @@
 #include "pointerreadout.h"
 #include "printing.h"
 #include "recent.h"
+#include "schematiclink.h"
+#include "schematicwindow.h"
 #include "searchpanel.h"
 #include "settings.h"
 #include "statuspanels.h"
@@ -110,6 +112,7 @@ TMainForm::TMainForm(QStringList arguments, std::unique_ptr<GuiInteraction> ui,
     mCompare = new CompareCommands(*this, *mUi, *mActions, *mFinder, mLoadContext, *this, *view);
     mComparison = &mCompare->comparison();
     mChangesPanel = &mCompare->panel();
+    createSchematic();
     addToolBar(Qt::BottomToolBarArea, bar);
     mCommandPanelAction = bar->addWidget(mCommands);
     mStatus = std::make_unique<StatusPanels>(*statusBar());
@@ -119,8 +122,11 @@ TMainForm::TMainForm(QStringList arguments, std::unique_ptr<GuiInteraction> ui,
     connect(mMdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
         // The area reports its window again whenever the main window gets the focus back (after
         // a dialog, or from another program); only a change of board window is an activation.
+        // The schematic window is none of the board windows: the command bar keeps showing the
+        // board window last active.
         if (sub)
-            if (auto* child = qobject_cast<TMDIChild*>(sub->widget()); child != mLastActivated) {
+            if (auto* child = qobject_cast<TMDIChild*>(sub->widget());
+                child && child != mLastActivated) {
                 if (mLastActivated)
                     mLastActivated->FormDeactivate();
                 child->FormActivate();
@@ -276,6 +282,8 @@ TMDIChild* TMainForm::activeBoardWindow() const {
         if (subs.size() == 1)
             sub = subs.first();
     }
+    if (sub && !qobject_cast<TMDIChild*>(sub->widget()) && mLastActivated)
+        return mLastActivated.data(); // the schematic's: the board window last active acts
     return sub ? qobject_cast<TMDIChild*>(sub->widget()) : nullptr;
 }
 
@@ -503,6 +511,7 @@ TMDIChild* TMainForm::CreateBoardWindow(const QString& caption) {
             // commands go with it.
             if (mMdi && boardWindows().isEmpty()) {
                 mComparison->stop();
+                mSchematic->layoutClosed();
                 mActions->ShowButtons(false);
                 setStatusText(1, texts::kNoLayer);
             }
@@ -517,6 +526,7 @@ TMDIChild* TMainForm::CreateBoardWindow(const QString& caption) {
 
 void TMainForm::UpdateMenuItems() {
     mActions->UpdateMenuItems(!mMdi->subWindowList().isEmpty());
+    mSchematic->setLayoutOpen(!boardWindows().isEmpty());
 }
 
 // --- loading and closing ---
@@ -566,6 +576,7 @@ void TMainForm::GlobFileOpen(const QString& path) {
     // The load resets the board whatever its outcome: the notes and a comparison go with it.
     mNotes->close();
     mComparison->stop();
+    mSchematic->layoutClosed();
     LoadOptions options;
     options.extendedArea = mActions->ExtendedAreaItem->isChecked();
     LoadResult result = parvix::GlobFileOpen(mBoard, path, *mUi, mLoadContext, options);
@@ -607,12 +618,15 @@ void TMainForm::GlobFileOpen(const QString& path) {
     mNotes->open(result.neutralKey);
     // The archive, or the neutral file of a folder: what opens the same layout again.
     mRecent->add(mBoard.NeuContainerPath);
+    // Its schematic, when one is kept for it, is offered once the board shows.
+    mSchematic->layoutOpened(mBoard.NeuContainerPath);
 }
 
 void TMainForm::FileCloseItemClick() {
     setViewControlsVisible(false);
     // The guard is in force while the windows go, so that their deactivation does nothing.
     mState.CloseGuard = true;
+    mSchematic->layoutClosed();
     if (!boardWindows().isEmpty())
         mMdi->closeAllSubWindows();
     forgetCullIndex();
@@ -627,6 +641,43 @@ void TMainForm::FileCloseItemClick() {
     mPartsList->hide();
     mActions->ShowButtons(false);
     UpdateMenuItems();
+}
+
+// --- the schematic ---
+
+namespace {
+
+/// Puts `added` into every menu that holds `after`, right after it.
+void insertAfter(QAction* after, QAction* added) {
+    for (QObject* o : after->associatedObjects())
+        if (auto* menu = qobject_cast<QMenu*>(o)) {
+            const QList<QAction*> items = menu->actions();
+            const qsizetype at = items.indexOf(after);
+            menu->insertAction(at + 1 < items.size() ? items[at + 1] : nullptr, added);
+        }
+}
+
+} // namespace
+
+void TMainForm::createSchematic() {
+    mSchematic = new SchematicLink(*this, *mMdi, *mFindNet, *mUi, *mSettings, this);
+    mSchematic->showOnBoard = [this](NamedKind kind, const QString& name) {
+        switch (kind) {
+        case NamedKind::Part:
+            return mFinder->showPart(name);
+        case NamedKind::Pin:
+            return mFinder->showPin(name);
+        case NamedKind::Net:
+            return mFinder->drawNet(name);
+        }
+    };
+    insertAfter(mActions->CompareOffItem, mSchematic->openAction);
+    insertAfter(mActions->SearchPreviousItem, mSchematic->previousHitAction);
+    insertAfter(mActions->SearchPreviousItem, mSchematic->nextHitAction);
+}
+
+void TMainForm::pinPicked(Index pin) {
+    mSchematic->pinPicked(pin);
 }
 
 // --- the View menu ---
@@ -752,7 +803,13 @@ void TMainForm::topAndBottomSideBySide() {
 }
 
 void TMainForm::WindowClose1Click() {
-    const auto n = mMdi->subWindowList().size();
+    // The schematic window, when it is the active one, closes as a board window does.
+    if (QMdiSubWindow* current = mMdi->currentSubWindow();
+        current && mSchematic->window() && current->widget() == mSchematic->window()) {
+        mSchematic->close();
+        return;
+    }
+    const auto n = boardWindows().size();
     // The window the commands act on: while the focus is elsewhere the area has no active
     // window, but its current one is still the one the user sees as active.
     TMDIChild* w = activeBoardWindow();

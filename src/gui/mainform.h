@@ -54,6 +54,7 @@ class NotesController;
 class NotesPanel;
 class Printing;
 class RecentLayouts;
+class SchematicLink;
 class SearchPanel;
 class StatusPanels;
 class TBomNeuSelectForm;
@@ -107,6 +108,7 @@ public:
     std::unique_ptr<KeyHandler> keysFor(TMDIChild& window) override;
     std::unique_ptr<InfoPanelHandler> infoPanelFor(TMDIChild& window) override;
     QAction* linkWindowsAction() override;
+    void pinPicked(Index pin) override;
 
     // --- commands ---
     void FileOpenItemClick();
@@ -153,6 +155,7 @@ public:
     ChangesPanel& changesPanel() { return *mChangesPanel; }
     CompareCommands& compareCommands() { return *mCompare; }
     BoardFinder& finder() { return *mFinder; }
+    SchematicLink& schematic() { return *mSchematic; }
     NotesController* notes() override { return mNotes; }
     const Comparison* comparison() const override { return mComparison; }
     ViewerSettings& settings() { return *mSettings; }
@@ -202,6 +205,8 @@ private:
     void setViewControlsVisible(bool visible);
     /// The "&View" menu, after "&Edit".
     QMenu* createViewMenu();
+    /// The schematic's controller, its entries in "&File" and "&Edit".
+    void createSchematic();
 
     Board mBoard;
     ProgramState mState;
@@ -235,6 +240,7 @@ private:
     QTimer* mStartupTimer = nullptr;
     std::unique_ptr<BoardFinder> mFinder;
     CompareCommands* mCompare = nullptr;
+    SchematicLink* mSchematic = nullptr;
     NotesController* mNotes = nullptr;
     NotesPanel* mNotesPanel = nullptr;
     Comparison* mComparison = nullptr;

@@ -6,6 +6,8 @@
 #include "core/query/pick.h"
 #include "core/query/readout.h"
 
+#include <algorithm>
+
 namespace parvix {
 
 namespace {
@@ -96,6 +98,9 @@ bool PointerActions::pick(int x, int y) {
             mHost.setNetComboText(netName(board, via.Net));
         }
     }
+    if (std::any_of(result.Hits.begin(), result.Hits.end(),
+                    [](const PickHit& h) { return !h.Via; }))
+        mHost.pinPicked(state.SelectedPin);
     return !result.empty();
 }
 

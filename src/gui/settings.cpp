@@ -97,6 +97,17 @@ void ViewerSettings::read() {
         const QString maximized = s.value(QStringLiteral("window/maximized")).toString();
         mMainWindow = WindowPlace{QRect(*x, *y, *w, *h), maximized == QLatin1String("true")};
     }
+    for (int i = 1; i <= kSchematicsMax; ++i) {
+        const QVariant layout = s.value(QStringLiteral("schematics/%1/layout").arg(i));
+        const QVariant pdf = s.value(QStringLiteral("schematics/%1/pdf").arg(i));
+        if (layout.typeId() != QMetaType::QString || pdf.typeId() != QMetaType::QString ||
+            layout.toString().isEmpty() || pdf.toString().isEmpty())
+            continue;
+        const bool known = std::any_of(mSchematics.begin(), mSchematics.end(),
+                                       [&](const auto& e) { return e.first == layout.toString(); });
+        if (!known)
+            mSchematics.append({layout.toString(), pdf.toString()});
+    }
     const auto px = readInt(s, QStringLiteral("layerpanel/x"));
     const auto py = readInt(s, QStringLiteral("layerpanel/y"));
     if (px && py && *px >= 0 && *py >= 0)
@@ -122,6 +133,10 @@ void ViewerSettings::save() {
     if (mLayerPanel) {
         s.setValue(QStringLiteral("layerpanel/x"), mLayerPanel->x());
         s.setValue(QStringLiteral("layerpanel/y"), mLayerPanel->y());
+    }
+    for (qsizetype i = 0; i < mSchematics.size(); ++i) {
+        s.setValue(QStringLiteral("schematics/%1/layout").arg(i + 1), mSchematics[i].first);
+        s.setValue(QStringLiteral("schematics/%1/pdf").arg(i + 1), mSchematics[i].second);
     }
     s.sync();
     mDamaged = false;
@@ -153,6 +168,24 @@ void ViewerSettings::setLayerPanel(QPoint corner) {
 void ViewerSettings::forgetPlaces() {
     mMainWindow.reset();
     mLayerPanel.reset();
+    save();
+}
+
+QString ViewerSettings::schematicFor(const QString& layout) const {
+    for (const auto& [kept, pdf] : mSchematics)
+        if (kept == layout)
+            return pdf;
+    return {};
+}
+
+void ViewerSettings::setSchematicFor(const QString& layout, const QString& pdf) {
+    if (layout.isEmpty() || schematicFor(layout) == pdf)
+        return;
+    mSchematics.removeIf([&](const auto& e) { return e.first == layout; });
+    if (!pdf.isEmpty())
+        mSchematics.prepend({layout, pdf});
+    while (mSchematics.size() > kSchematicsMax)
+        mSchematics.removeLast();
     save();
 }
 

@@ -2,8 +2,9 @@
 
 /// @brief What the viewer keeps between runs, per user, in its settings file (QSettings, INI
 /// format, in the user's configuration folder): the recent layouts, the main window's place and
-/// the additional-layers panel's place. The command bar, the menus and the toggles are not kept:
-/// every run starts them as the program always has.
+/// the additional-layers panel's place, and the schematic (a PDF) chosen for each layout. The
+/// command bar, the menus and the toggles are not kept: every run starts them as the program always
+/// has.
 ///
 /// Read defensively: a value of the wrong kind or out of range counts as none, and a file that
 /// does not read as settings is ignored and replaced by the next save; neither stops the program.
@@ -17,6 +18,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <utility>
 
 namespace parvix {
 
@@ -37,6 +39,8 @@ QRect placeOnScreens(const QRect& saved, const QList<QRect>& screens);
 class ViewerSettings {
 public:
     static constexpr int kRecentMax = 10;
+    /// The schematics of this many layouts are kept (the ones chosen last).
+    static constexpr int kSchematicsMax = 50;
 
     /// Reads `file` (empty: memory only).
     explicit ViewerSettings(QString file = {});
@@ -60,6 +64,12 @@ public:
     /// Forgets both places ("Reset window places").
     void forgetPlaces();
 
+    /// The schematic kept for the layout at `layout` (an absolute path, compared as it is
+    /// written); empty when none is.
+    QString schematicFor(const QString& layout) const;
+    /// Keeps `pdf` as the schematic of `layout` (empty: forgets the one kept).
+    void setSchematicFor(const QString& layout, const QString& pdf);
+
 private:
     void read();
     void save();
@@ -69,6 +79,8 @@ private:
     QStringList mRecent;
     std::optional<WindowPlace> mMainWindow;
     std::optional<QPoint> mLayerPanel;
+    /// (layout, schematic), the one chosen last first.
+    QList<std::pair<QString, QString>> mSchematics;
 };
 
 } // namespace parvix

@@ -578,6 +578,41 @@ TEST_F(Cli, SearchAnswersAsTheIndexDoes) {
     EXPECT_TRUE(empty["suggestions"].toArray().isEmpty());
 }
 
+TEST_F(Cli, SearchNamedGivesThePartPinOrNetAWholeNameNames) {
+    const QString path = folder(gen::Options{});
+    Board board;
+    test::ScriptedInteraction ui;
+    LoadContext context;
+    ASSERT_EQ(GlobFileOpen(board, path, ui, context, {}).outcome, LoadOutcome::Loaded);
+    const QString part = QString::fromStdString(board.CompList.name(0));
+    QString pin;
+    board.forEachPin([&](const TPinPoint& p) {
+        if (pin.isEmpty() && p.PartIndex == 0)
+            pin = QString::fromStdString(p.PinName);
+    });
+    ASSERT_FALSE(pin.isEmpty());
+    const struct {
+        QString name;
+        const char* kind; // null: names nothing
+        QString spelled;
+    } cases[] = {
+        {part.toLower(), "part", part}, {pin.toLower(), "pin", pin}, {"gnd", "net", "GND"},
+        {"=gnd", nullptr, {}},          {"gn?", nullptr, {}},        {"", nullptr, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        const CliRun r = cli({"search", path, c.name, "--named"});
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        const QJsonValue named = json(r)["named"];
+        if (!c.kind) {
+            EXPECT_TRUE(named.isNull());
+            continue;
+        }
+        EXPECT_EQ(named["kind"].toString(), c.kind);
+        EXPECT_EQ(named["name"].toString(), c.spelled);
+    }
+}
+
 TEST_F(Cli, SearchRefusesWhatMakesNoSense) {
     const QString path = folder(gen::Options{});
     const struct {

@@ -92,6 +92,38 @@ TEST(ViewerSettings, KeepsWhatWasSavedForTheNextRun) {
     EXPECT_EQ(forgotten.recent().size(), 2); // the list stays
 }
 
+TEST(ViewerSettings, KeepsTheSchematicChosenForEachLayout) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("parvix.ini");
+    const QString a = "/boards/a, b/x_rte.txt"; // a comma and a blank: written as they are
+    const QString b = "/boards/b.zip-px";
+    {
+        ViewerSettings s(file);
+        s.setSchematicFor(a, "/docs/a.pdf");
+        s.setSchematicFor(b, "/docs/b.pdf");
+        s.setSchematicFor(a, "/docs/a2.pdf");           // chosen again: replaces the first
+        s.setSchematicFor(QString(), "/docs/none.pdf"); // no layout: nothing kept
+    }
+    ViewerSettings again(file);
+    EXPECT_EQ(again.schematicFor(a), "/docs/a2.pdf");
+    EXPECT_EQ(again.schematicFor(b), "/docs/b.pdf");
+    EXPECT_TRUE(again.schematicFor("/boards/c.zip-px").isEmpty());
+    EXPECT_TRUE(again.schematicFor(QString()).isEmpty());
+    again.setSchematicFor(b, QString());
+    EXPECT_TRUE(ViewerSettings(file).schematicFor(b).isEmpty());
+    EXPECT_EQ(ViewerSettings(file).schematicFor(a), "/docs/a2.pdf");
+
+    // Only the layouts chosen last are kept.
+    for (int i = 0; i <= ViewerSettings::kSchematicsMax; ++i)
+        again.setSchematicFor(QString("/boards/%1.zip").arg(i), QString("/docs/%1.pdf").arg(i));
+    ViewerSettings full(file);
+    EXPECT_TRUE(full.schematicFor(a).isEmpty());
+    EXPECT_TRUE(full.schematicFor("/boards/0.zip").isEmpty());
+    EXPECT_EQ(full.schematicFor("/boards/1.zip"), "/docs/1.pdf");
+    EXPECT_EQ(full.schematicFor(QString("/boards/%1.zip").arg(ViewerSettings::kSchematicsMax)),
+              QString("/docs/%1.pdf").arg(ViewerSettings::kSchematicsMax));
+}
+
 // A file that is not settings, or values that are not what they should be, are ignored; the
 // next save writes a good file in its place.
 TEST(ViewerSettings, ADamagedFileIsIgnoredAndReplacedOnSaving) {

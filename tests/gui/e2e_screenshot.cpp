@@ -44,6 +44,13 @@
 // show the moved part's blue arrow and outline, the green outline of the part the older revision
 // lacks and the amber outline of the turned one, above their pictures.
 //
+// Given "--schematic" instead, it writes a schematic of the layout (a PDF of two pages with
+// designators of its parts, one of them on the second page) and opens it with File › "Open
+// schematic (PDF)...", typing its path into the open dialog. Then it finds that part on the board
+// through the search box (Ctrl+F, the designator, Enter): the schematic window beside the board
+// must turn to the second page and frame the designator in its hit colour, which it did not show
+// before. A screenshot of that moment is kept beside the final one ("-schematic.png").
+//
 // Given "--scale N" instead, the viewer runs as on a screen of N device pixels per pixel
 // (QT_SCALE_FACTOR=N): the board must show, its pin marks N device pixels to each of theirs
 // (their centres whole), and the pointer over one must still light it up.
@@ -58,6 +65,8 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QList>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QPixmap>
 #include <QPoint>
 #include <QProcess>
@@ -682,6 +691,135 @@ bool compareWithOlder(QGuiApplication& app, const QString& layout) {
     return moved > movedBefore + 20 && added > addedBefore + 10 && changed > changedBefore + 10;
 }
 
+/// The frame of the schematic window's current hit (SchematicView::kCurrentHitFrame).
+constexpr QRgb kSchematicHitFrame = qRgb(230, 0, 120);
+
+/// The designators of the parts on top of the layout archive `archivePath` with two pins or more,
+/// right-most first.
+std::vector<std::string> topParts(const QString& archivePath) {
+    using parvix::test::TableText;
+    std::map<std::string, int> pins;
+    std::map<std::string, double> right;
+    try {
+        parvix::Archive archive(archivePath, parvix::ArchiveSettings::fromEnvironment());
+        for (std::int64_t i = 0; i < archive.memberCount(); ++i) {
+            TableText t(archive.extract(i).toStdString());
+            if (!t.hasColumn("CLASS") || !t.hasColumn("REFDES") || !t.hasColumn("PIN_X") ||
+                !t.hasColumn("SYM_MIRROR"))
+                continue;
+            t.forEachRow([&](TableText::Row r) {
+                if (r["CLASS"] != "PIN" || r["SYM_MIRROR"] != "NO" || r["REFDES"].empty() ||
+                    r["PIN_X"].empty())
+                    return;
+                const double x = std::stod(r["PIN_X"]);
+                const auto [at, fresh] = right.try_emplace(r["REFDES"], x);
+                if (!fresh)
+                    at->second = std::max(at->second, x);
+                ++pins[r["REFDES"]];
+            });
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "cannot read %s: %s\n", qPrintable(archivePath), e.what());
+        return {};
+    }
+    std::vector<std::pair<double, std::string>> order;
+    for (const auto& [refdes, x] : right)
+        if (pins[refdes] >= 2)
+            order.emplace_back(-x, refdes);
+    std::sort(order.begin(), order.end());
+    std::vector<std::string> parts;
+    for (const auto& entry : order)
+        parts.push_back(entry.second);
+    return parts;
+}
+
+/// A schematic of two A4 pages: the first with a title and some designators, the second with
+/// `part` among others.
+bool writeSchematic(const QString& path, const std::vector<std::string>& others,
+                    const std::string& part) {
+    QPdfWriter writer(path);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    writer.setResolution(72);
+    QPainter painter;
+    if (!painter.begin(&writer))
+        return false;
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(14);
+    painter.setFont(font);
+    painter.drawText(QPointF(40, 60), QStringLiteral("SHEET 1  POWER"));
+    for (std::size_t i = 0; i < others.size(); ++i)
+        painter.drawText(QPointF(60 + 120.0 * static_cast<double>(i % 4),
+                                 160 + 60.0 * static_cast<double>(i / 4)),
+                         QString::fromStdString(others[i]));
+    writer.newPage();
+    painter.drawText(QPointF(40, 60), QStringLiteral("SHEET 2"));
+    painter.drawRect(QRectF(180, 260, 90, 40));
+    painter.drawText(QPointF(200, 250), QString::fromStdString(part));
+    return painter.end();
+}
+
+/// File › "Open schematic (PDF)..." on a schematic written for `layout`, then one of its parts
+/// found through the search box: the schematic window must frame the part's designator.
+bool schematicFollowsAFind(QGuiApplication& app, const QString& layout, const QString& shotPath) {
+    const std::vector<std::string> parts = topParts(layout);
+    if (parts.size() < 4) {
+        std::fprintf(stderr, "too few parts for a schematic\n");
+        return false;
+    }
+    const std::string part = parts[0];
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("schematic.pdf"));
+    if (!writeSchematic(
+            pdf,
+            std::vector<std::string>(parts.begin() + 1,
+                                     parts.begin() + std::min<std::size_t>(parts.size(), 9)),
+            part)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(pdf));
+        return false;
+    }
+    xdotool({"search", "--onlyvisible", "--class", "parvix", "windowfocus"});
+    QThread::msleep(300);
+    for (const char* key : {"alt+f", "h"}) {
+        xdotool({"key", key});
+        QThread::msleep(400);
+    }
+    QThread::msleep(1200); // the open dialog
+    xdotool({"key", "ctrl+a"});
+    xdotool({"type", pdf});
+    xdotool({"key", "Return"});
+    QThread::msleep(1500);
+    app.processEvents();
+    const int before = pixelsOf(grab(), kSchematicHitFrame).second;
+    // The board window takes the keys again, then the search box finds the part.
+    xdotool({"search", "--onlyvisible", "--class", "parvix", "windowfocus"});
+    QThread::msleep(300);
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+f")});
+    QThread::msleep(300);
+    xdotool({QStringLiteral("type"), QString::fromStdString(part)});
+    QThread::msleep(500);
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    QRect box;
+    int after = 0;
+    waitFor(app, [&](const QImage& s) {
+        std::tie(box, after) = pixelsOf(s, kSchematicHitFrame);
+        return after >= before + 40;
+    });
+    QThread::msleep(300);
+    app.processEvents();
+    if (!shotPath.isEmpty()) {
+        QString kept = shotPath;
+        kept.replace(QStringLiteral(".png"), QString()).append("-schematic.png");
+        grab().save(kept);
+        std::printf("schematic screenshot: %s\n", qPrintable(kept));
+    }
+    std::printf("schematic: %s found on the board; hit frame pixels %d before, %d after, around "
+                "(%d, %d) %dx%d\n",
+                part.c_str(), before, after, box.x(), box.y(), box.width(), box.height());
+    // One designator framed: a small patch, not a page.
+    return before == 0 && after >= 40 && box.width() < 300 && box.height() < 120;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -689,7 +827,7 @@ int main(int argc, char** argv) {
     if (argc < 3) {
         std::fprintf(stderr, "usage: e2e_screenshot VIEWER LAYOUT [NET | --keys | --scale N | "
                              "--search DESIGNATOR | --recent | --export | --linked | --note | "
-                             "--compare]\n");
+                             "--compare | --schematic]\n");
         return 2;
     }
     const QString extra = argc >= 4 ? QString::fromLocal8Bit(argv[3]) : QString();
@@ -737,12 +875,15 @@ int main(int argc, char** argv) {
         followed = searchPart(app, QString::fromLocal8Bit(argv[4]));
     else if (shown && extra == QLatin1String("--compare"))
         followed = compareWithOlder(app, QString::fromLocal8Bit(argv[2]));
+    else if (shown && extra == QLatin1String("--schematic"))
+        followed = schematicFollowsAFind(app, QString::fromLocal8Bit(argv[2]),
+                                         QString::fromLocal8Bit(qgetenv("PARVIX_E2E_OUT")));
     else if (shown && extra == QLatin1String("--export"))
         followed = exportBom(app, QString::fromLocal8Bit(qgetenv("PARVIX_E2E_OUT")));
     else if (shown && !extra.isEmpty() && extra != QLatin1String("--keys") &&
              extra != QLatin1String("--scale") && extra != QLatin1String("--recent") &&
              extra != QLatin1String("--linked") && extra != QLatin1String("--note") &&
-             extra != QLatin1String("--compare"))
+             extra != QLatin1String("--compare") && extra != QLatin1String("--schematic"))
         followed = drawNet(app, extra);
     const QByteArray out = qgetenv("PARVIX_E2E_OUT");
     if (!out.isEmpty())

@@ -39,9 +39,10 @@ TEST_F(Viewer, ExportItemsNeedALoadedLayoutAndSitBeforeThePrintCommands) {
     QStringList items;
     for (QAction* a : file->actions())
         items << (a->isSeparator() ? QStringLiteral("-") : a->text());
-    EXPECT_EQ(items, (QStringList{"&Open", "&Recent layouts", "Open *.&wir file", "&Close", "-",
-                                  "&Export", "Co&mpare with...", "Compare o&ff", "-",
-                                  "Printer &Setup..", "&Print View", "Print Layer", "-", "E&xit"}));
+    EXPECT_EQ(items,
+              (QStringList{"&Open", "&Recent layouts", "Open *.&wir file", "&Close", "-", "&Export",
+                           "Co&mpare with...", "Compare o&ff", "Open sc&hematic (PDF)...", "-",
+                           "Printer &Setup..", "&Print View", "Print Layer", "-", "E&xit"}));
     QStringList exportItems;
     for (QAction* a : acts().ExportMenu->actions())
         exportItems << a->text();

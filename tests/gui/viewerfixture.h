@@ -60,6 +60,22 @@ public:
         ++compareDialogs;
         return compareFile;
     }
+
+    /// The answer of the schematic's open dialog (none: Cancel).
+    std::optional<QString> schematicFile;
+    std::optional<QString> chooseSchematicFile(const QString&) override { return schematicFile; }
+    /// The passwords typed for a PDF, in turn (none left: Cancel), and for each question whether
+    /// it came after a wrong password.
+    std::deque<QString> pdfPasswords;
+    std::vector<bool> passwordQuestions;
+    std::optional<QString> askPdfPassword(const QString&, bool again) override {
+        passwordQuestions.push_back(again);
+        if (pdfPasswords.empty())
+            return std::nullopt;
+        QString typed = pdfPasswords.front();
+        pdfPasswords.pop_front();
+        return typed;
+    }
 };
 
 /// A small generated layout in a temporary folder; returns its neutral file.
