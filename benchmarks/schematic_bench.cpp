@@ -124,16 +124,16 @@ void BM_SearchDesignator(benchmark::State& state) {
 BENCHMARK(BM_SearchDesignator)->Unit(benchmark::kMillisecond);
 
 /// The same search as the window runs it: on the worker, which opens the file itself, from
-/// start() to finished().
+/// start() to finished(); the first search of the file, which reads every page's text.
 void BM_SearchDesignatorInTheBackground(benchmark::State& state) {
     schematicPath();
-    schematic::BackgroundSearch search;
     const QString wanted = designator(kPages * 3 / 4, 1);
     int hits = 0;
-    QObject::connect(&search, &schematic::BackgroundSearch::pageHits,
-                     [&](const QList<schematic::ProbeHit>& found) { hits += found.size(); });
     for (auto _ : state) {
+        schematic::BackgroundSearch search;
         hits = 0;
+        QObject::connect(&search, &schematic::BackgroundSearch::pageHits,
+                         [&](const QList<schematic::ProbeHit>& found) { hits += found.size(); });
         QEventLoop loop;
         QObject::connect(&search, &schematic::BackgroundSearch::finished, &loop, &QEventLoop::quit);
         search.start(schematicPath(), {}, wanted, {true, Qt::CaseInsensitive});
@@ -142,6 +142,29 @@ void BM_SearchDesignatorInTheBackground(benchmark::State& state) {
     state.counters["hits"] = hits;
 }
 BENCHMARK(BM_SearchDesignatorInTheBackground)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+/// A search after the texts were read (by prepare(), which the window runs when it opens a file,
+/// or by an earlier search): only the text is scanned, and the hits' rects asked of the document.
+void BM_SearchDesignatorAgainInTheBackground(benchmark::State& state) {
+    schematicPath();
+    schematic::BackgroundSearch search;
+    int hits = 0;
+    QObject::connect(&search, &schematic::BackgroundSearch::pageHits,
+                     [&](const QList<schematic::ProbeHit>& found) { hits += found.size(); });
+    const auto run = [&](const QString& wanted) {
+        hits = 0;
+        QEventLoop loop;
+        QObject::connect(&search, &schematic::BackgroundSearch::finished, &loop, &QEventLoop::quit);
+        search.start(schematicPath(), {}, wanted, {true, Qt::CaseInsensitive});
+        loop.exec();
+    };
+    run(designator(0, 0));
+    int k = 0;
+    for (auto _ : state)
+        run(designator((kPages * 3 / 4 + k++) % kPages, 1));
+    state.counters["hits"] = hits;
+}
+BENCHMARK(BM_SearchDesignatorAgainInTheBackground)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 /// The probe of a pin: its part's designator on every page, the pin's name on the part's page.
 void BM_ProbePin(benchmark::State& state) {

@@ -101,18 +101,33 @@ int searchToTheEnd(parvix::schematic::BackgroundSearch& run, const QString& path
     return hits;
 }
 
+/// The first search of the file, which reads every page's text.
 void BM_SchematicSearchesAllPagesInTheBackground(benchmark::State& state) {
     const QString path = longPdf().path;
-    parvix::schematic::BackgroundSearch run;
-    for (auto _ : state)
+    for (auto _ : state) {
+        parvix::schematic::BackgroundSearch run;
         if (searchToTheEnd(run, path) != 1)
             state.SkipWithError("the designator was not found once");
+    }
     state.counters["pages"] = kPages;
 }
 BENCHMARK(BM_SchematicSearchesAllPagesInTheBackground)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)
     ->UseRealTime();
+
+/// The searches after it (or after the window read the texts ahead when it opened the file): the
+/// kept texts scanned.
+void BM_SchematicSearchesAllPagesAgain(benchmark::State& state) {
+    const QString path = longPdf().path;
+    parvix::schematic::BackgroundSearch run;
+    searchToTheEnd(run, path);
+    for (auto _ : state)
+        if (searchToTheEnd(run, path) != 1)
+            state.SkipWithError("the designator was not found once");
+    state.counters["pages"] = kPages;
+}
+BENCHMARK(BM_SchematicSearchesAllPagesAgain)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 /// The viewer with a generated board of a few thousand pins, its first board window's pins to
 /// hover over.

@@ -170,6 +170,9 @@ schematic::OpenResult SchematicWindow::open(const QString& path, const QString& 
         pageBox->setValue(1);
     }
     pageCountLabel->setText(QStringLiteral(" / %1 ").arg(mDocument->pageCount()));
+    // The pages' texts are read while the first page is looked at, so that the searches the
+    // board starts only scan text.
+    mSearch->prepare(path, password);
     return result;
 }
 

@@ -1,10 +1,24 @@
 #include "backgroundsearch.h"
 
+#include <QDateTime>
+#include <QFileInfo>
 #include <QPdfDocument>
 
+#include <algorithm>
+#include <optional>
 #include <utility>
+#include <vector>
 
 namespace parvix::schematic {
+
+struct BackgroundSearch::Cache {
+    QString path;
+    QString password;
+    QDateTime modified;
+    qint64 size = -1;
+    std::unique_ptr<QPdfDocument> document;
+    std::vector<std::optional<QString>> texts; // per page, once read
+};
 
 BackgroundSearch::BackgroundSearch(QObject* parent) : QObject(parent) {
     qRegisterMetaType<parvix::schematic::ProbeHit>();
@@ -12,11 +26,17 @@ BackgroundSearch::BackgroundSearch(QObject* parent) : QObject(parent) {
     // One worker: a new search waits for the one cancelled before it to finish its page, which
     // keeps two searches from taking turns on Qt PDF's one lock.
     mPool.setMaxThreadCount(1);
+    // The cached document lives on that thread: it must stay the same one.
+    mPool.setExpiryTimeout(-1);
 }
 
 BackgroundSearch::~BackgroundSearch() {
     if (mStop)
         mStop->store(true);
+    if (mPrepareStop)
+        mPrepareStop->store(true);
+    // The cached document goes on the thread that made it.
+    mPool.start([this] { mCache.reset(); });
     mPool.waitForDone();
 }
 
@@ -27,6 +47,45 @@ void BackgroundSearch::start(const QString& pdfPath, const QString& password, co
 void BackgroundSearch::start(const QString& pdfPath, const QString& password, const QString& text,
                              const SearchOptions& options) {
     startJob({pdfPath, password, {}, text, options});
+}
+
+void BackgroundSearch::prepare(const QString& pdfPath, const QString& password) {
+    if (mPrepareStop)
+        mPrepareStop->store(true);
+    auto stop = std::make_shared<std::atomic<bool>>(false);
+    mPrepareStop = stop;
+    mPool.start([this, pdfPath, password, stop] {
+        QPdfDocument* document = cachedDocument(pdfPath, password, nullptr);
+        for (int page = 0; document && page < document->pageCount() && !stop->load(); ++page)
+            pageText(page);
+    });
+}
+
+QPdfDocument* BackgroundSearch::cachedDocument(const QString& path, const QString& password,
+                                               QString* message) {
+    const QFileInfo file(path);
+    if (mCache && mCache->path == path && mCache->password == password &&
+        mCache->modified == file.lastModified() && mCache->size == file.size())
+        return mCache->document.get();
+    mCache.reset();
+    auto cache = std::make_unique<Cache>();
+    cache->document = std::make_unique<QPdfDocument>();
+    if (openDocument(*cache->document, path, password, message) != OpenResult::Ok)
+        return nullptr;
+    cache->path = path;
+    cache->password = password;
+    cache->modified = file.lastModified();
+    cache->size = file.size();
+    cache->texts.resize(static_cast<std::size_t>(std::max(0, cache->document->pageCount())));
+    mCache = std::move(cache);
+    return mCache->document.get();
+}
+
+const QString& BackgroundSearch::pageText(int page) {
+    std::optional<QString>& text = mCache->texts[static_cast<std::size_t>(page)];
+    if (!text)
+        text = mCache->document->getAllText(page).text();
+    return *text;
 }
 
 void BackgroundSearch::cancel() {
@@ -40,6 +99,9 @@ void BackgroundSearch::cancel() {
 
 void BackgroundSearch::startJob(Job job) {
     cancel();
+    // A search goes ahead of reading the texts in advance; it reads what is still unread itself.
+    if (mPrepareStop)
+        mPrepareStop->store(true);
     const int number = ++mRun;
     mStop = std::make_shared<std::atomic<bool>>(false);
     mRunning = true;
@@ -59,9 +121,9 @@ void BackgroundSearch::run(const Job& job, int number,
             },
             Qt::QueuedConnection);
     };
-    QPdfDocument document;
     QString message;
-    if (openDocument(document, job.path, job.password, &message) != OpenResult::Ok) {
+    QPdfDocument* const document = cachedDocument(job.path, job.password, &message);
+    if (!document) {
         deliver([this, message] {
             mRunning = false;
             emit failed(message);
@@ -69,14 +131,15 @@ void BackgroundSearch::run(const Job& job, int number,
         });
         return;
     }
-    const int pages = document.pageCount();
+    const int pages = document->pageCount();
     for (int page = 0; page < pages && !stop->load(); ++page) {
+        const QString& text = pageText(page);
         QList<ProbeHit> hits;
         if (!job.probe.name.isEmpty()) {
-            for (ProbeHit& h : probePage(document, page, job.probe))
+            for (ProbeHit& h : probePageText(*document, page, text, job.probe))
                 hits.append(std::move(h));
         } else {
-            for (Hit& h : searchPage(document, page, job.text, job.options))
+            for (Hit& h : searchPageText(*document, page, text, job.text, job.options))
                 hits.append(ProbeHit{std::move(h), false});
         }
         deliver([this, hits = std::move(hits), page, pages] {

@@ -185,6 +185,11 @@ std::vector<Hit> searchPage(QPdfDocument& document, int page, const QString& nee
     return hitsIn(document, page, pageText(document, page), needle, options);
 }
 
+std::vector<Hit> searchPageText(QPdfDocument& document, int page, const QString& text,
+                                const QString& needle, const SearchOptions& options) {
+    return hitsIn(document, page, text, needle, options);
+}
+
 std::vector<Hit> searchDocument(QPdfDocument& document, const QString& needle,
                                 const SearchOptions& options,
                                 const std::function<bool(int, int)>& progress) {
@@ -201,10 +206,16 @@ std::vector<Hit> searchDocument(QPdfDocument& document, const QString& needle,
 }
 
 std::vector<ProbeHit> probePage(QPdfDocument& document, int page, const Probe& probe) {
+    if (probe.name.trimmed().isEmpty())
+        return {};
+    return probePageText(document, page, pageText(document, page), probe);
+}
+
+std::vector<ProbeHit> probePageText(QPdfDocument& document, int page, const QString& text,
+                                    const Probe& probe) {
     std::vector<ProbeHit> hits;
     if (probe.name.trimmed().isEmpty())
         return hits;
-    const QString text = pageText(document, page);
     for (Hit& h : hitsIn(document, page, text, probe.name, kProbeOptions))
         hits.push_back({std::move(h), false});
     if (hits.empty() || probe.pinName.trimmed().isEmpty())

@@ -57,6 +57,10 @@ struct Hit {
 /// The hits on one page / in the whole document, in page order then text order.
 std::vector<Hit> searchPage(QPdfDocument& document, int page, const QString& needle,
                             const SearchOptions& options);
+/// searchPage on a page whose text (getAllText's) the caller has already: only the hits' rects are
+/// asked of the document.
+std::vector<Hit> searchPageText(QPdfDocument& document, int page, const QString& text,
+                                const QString& needle, const SearchOptions& options);
 /// progress(pagesDone, pageCount) is called after each page; returning false stops the search
 /// (the hits found so far are returned).
 std::vector<Hit> searchDocument(QPdfDocument& document, const QString& needle,
@@ -77,6 +81,9 @@ struct ProbeHit {
 /// The hits of a probe, whole words in any letter case: page by page, and on a page the name's
 /// and the pin's hits together in text order.
 std::vector<ProbeHit> probePage(QPdfDocument& document, int page, const Probe& probe);
+/// probePage on a page whose text the caller has already.
+std::vector<ProbeHit> probePageText(QPdfDocument& document, int page, const QString& text,
+                                    const Probe& probe);
 std::vector<ProbeHit> searchProbe(QPdfDocument& document, const Probe& probe,
                                   const std::function<bool(int, int)>& progress = {});
 

@@ -6,7 +6,9 @@
 #include "support/testsupport.h"
 
 #include <QEventLoop>
+#include <QFile>
 #include <QPdfDocument>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -132,6 +134,40 @@ TEST_F(BackgroundSearchTest, ANewSearchReplacesTheRunningOne) {
     expectSameHits(seen.hits, searchProbe(document, Probe{"U8", "SDA"}));
     EXPECT_EQ(seen.progress, allPages(3));
     EXPECT_EQ(seen.finished, (std::vector<bool>{true, false}));
+}
+
+TEST_F(BackgroundSearchTest, TextsReadBeforeOrByAnEarlierSearchGiveTheSameHits) {
+    search.prepare(path, {});
+    search.start(path, {}, Probe{"U7", "SDA"});
+    waitUntilFinished(search);
+    expectSameHits(seen.hits, searchProbe(document, Probe{"U7", "SDA"}));
+    seen.hits.clear();
+    const SearchOptions options{true, Qt::CaseInsensitive};
+    search.start(path, {}, "gnd", options);
+    waitUntilFinished(search);
+    expectSameHits(seen.hits, textHits("gnd", options));
+    EXPECT_EQ(seen.hits.size(), 3u);
+}
+
+TEST_F(BackgroundSearchTest, AFileChangedSinceTheLastSearchIsReadAgain) {
+    QTemporaryDir dir;
+    const QString copy = dir.filePath(QStringLiteral("sheet.pdf"));
+    ASSERT_TRUE(QFile::copy(path, copy));
+    search.start(copy, {}, "U7", {});
+    waitUntilFinished(search);
+    EXPECT_FALSE(seen.hits.empty());
+
+    // The same name, other contents: one page carrying U9 only.
+    ASSERT_TRUE(QFile::remove(copy));
+    parvix::test::writeLabelPdf(copy, {{0, QStringLiteral("U9"), {100, 100}}});
+    seen.hits.clear();
+    search.start(copy, {}, "U7", {});
+    waitUntilFinished(search);
+    EXPECT_TRUE(seen.hits.empty());
+    search.start(copy, {}, "U9", {});
+    waitUntilFinished(search);
+    ASSERT_EQ(seen.hits.size(), 1u);
+    EXPECT_EQ(seen.hits[0].hit.page, 0);
 }
 
 TEST_F(BackgroundSearchTest, AFileItCannotOpenIsReported) {
