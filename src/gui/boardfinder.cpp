@@ -53,6 +53,17 @@ void BoardFinder::drawNet(const QString& name) {
     mFindNet.DrawNetButtonClick();
 }
 
+void BoardFinder::show(NamedKind kind, const QString& name) {
+    switch (kind) {
+    case NamedKind::Part:
+        return showPart(name);
+    case NamedKind::Pin:
+        return showPin(name);
+    case NamedKind::Net:
+        return drawNet(name);
+    }
+}
+
 void BoardFinder::scrollTo(PointF at) {
     if (TMDIChild* w = mHost.activeBoardWindow())
         w->scrollIntoView(QPoint(BoardToPixelX(w->Pcb, at), BoardToPixelY(w->Pcb, at)),

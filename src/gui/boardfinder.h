@@ -6,6 +6,7 @@
 /// so that they all behave as the command bar does.
 
 #include "core/model/board.h"
+#include "core/query/namelookup.h"
 
 #include <QString>
 
@@ -28,6 +29,8 @@ public:
     /// The net drawn as "Draw Net" draws it (a name the board does not know draws nothing, as
     /// the command bar's does).
     void drawNet(const QString& name);
+    /// The item of a kind shown as showPart, showPin or drawNet shows it.
+    void show(NamedKind kind, const QString& name);
     /// The active board window scrolled so that board point `at` is in view.
     void scrollTo(PointF at);
 

@@ -112,7 +112,8 @@ TMainForm::TMainForm(QStringList arguments, std::unique_ptr<GuiInteraction> ui,
     mCompare = new CompareCommands(*this, *mUi, *mActions, *mFinder, mLoadContext, *this, *view);
     mComparison = &mCompare->comparison();
     mChangesPanel = &mCompare->panel();
-    createSchematic();
+    mSchematic =
+        new SchematicLink(*this, *mMdi, *mFindNet, *mFinder, *mActions, *mUi, *mSettings, this);
     addToolBar(Qt::BottomToolBarArea, bar);
     mCommandPanelAction = bar->addWidget(mCommands);
     mStatus = std::make_unique<StatusPanels>(*statusBar());
@@ -644,37 +645,6 @@ void TMainForm::FileCloseItemClick() {
 }
 
 // --- the schematic ---
-
-namespace {
-
-/// Puts `added` into every menu that holds `after`, right after it.
-void insertAfter(QAction* after, QAction* added) {
-    for (QObject* o : after->associatedObjects())
-        if (auto* menu = qobject_cast<QMenu*>(o)) {
-            const QList<QAction*> items = menu->actions();
-            const qsizetype at = items.indexOf(after);
-            menu->insertAction(at + 1 < items.size() ? items[at + 1] : nullptr, added);
-        }
-}
-
-} // namespace
-
-void TMainForm::createSchematic() {
-    mSchematic = new SchematicLink(*this, *mMdi, *mFindNet, *mUi, *mSettings, this);
-    mSchematic->showOnBoard = [this](NamedKind kind, const QString& name) {
-        switch (kind) {
-        case NamedKind::Part:
-            return mFinder->showPart(name);
-        case NamedKind::Pin:
-            return mFinder->showPin(name);
-        case NamedKind::Net:
-            return mFinder->drawNet(name);
-        }
-    };
-    insertAfter(mActions->CompareOffItem, mSchematic->openAction);
-    insertAfter(mActions->SearchPreviousItem, mSchematic->previousHitAction);
-    insertAfter(mActions->SearchPreviousItem, mSchematic->nextHitAction);
-}
 
 void TMainForm::pinPicked(Index pin) {
     mSchematic->pinPicked(pin);

@@ -205,8 +205,6 @@ private:
     void setViewControlsVisible(bool visible);
     /// The "&View" menu, after "&Edit".
     QMenu* createViewMenu();
-    /// The schematic's controller, its entries in "&File" and "&Edit".
-    void createSchematic();
 
     Board mBoard;
     ProgramState mState;

@@ -1,8 +1,10 @@
 #include "schematiclink.h"
 
+#include "boardfinder.h"
 #include "boardhost.h"
 #include "findnet.h"
 #include "guiinteraction.h"
+#include "mainactions.h"
 #include "schematicwindow.h"
 #include "settings.h"
 
@@ -15,6 +17,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 
 #include <algorithm>
 
@@ -25,15 +28,26 @@ namespace {
 /// Wrong passwords tried before the PDF is given up.
 constexpr int kPasswordTries = 3;
 
+/// Puts `added` into every menu that holds `after`, right after it.
+void insertAfter(QAction* after, QAction* added) {
+    for (QObject* o : after->associatedObjects())
+        if (auto* menu = qobject_cast<QMenu*>(o)) {
+            const QList<QAction*> items = menu->actions();
+            const qsizetype at = items.indexOf(after);
+            menu->insertAction(at + 1 < items.size() ? items[at + 1] : nullptr, added);
+        }
+}
+
 QString shown(const QString& path) {
     return QDir::toNativeSeparators(path);
 }
 
 } // namespace
 
-SchematicLink::SchematicLink(BoardHost& host, QMdiArea& area, FindNet& findNet, GuiInteraction& ui,
-                             ViewerSettings& settings, QObject* parent)
-    : QObject(parent), mHost(host), mArea(area), mUi(ui), mSettings(settings) {
+SchematicLink::SchematicLink(BoardHost& host, QMdiArea& area, FindNet& findNet, BoardFinder& finder,
+                             MainActions& actions, GuiInteraction& ui, ViewerSettings& settings,
+                             QObject* parent)
+    : QObject(parent), mHost(host), mArea(area), mUi(ui), mSettings(settings), mFinder(finder) {
     openAction = new QAction(QStringLiteral("Open sc&hematic (PDF)..."), this);
     openAction->setStatusTip(QStringLiteral("the schematic of the layout beside the board"));
     openAction->setEnabled(false);
@@ -54,6 +68,9 @@ SchematicLink::SchematicLink(BoardHost& host, QMdiArea& area, FindNet& findNet, 
         if (mWindow)
             mWindow->stepHit(-1);
     });
+    insertAfter(actions.CompareOffItem, openAction);
+    insertAfter(actions.SearchPreviousItem, previousHitAction);
+    insertAfter(actions.SearchPreviousItem, nextHitAction);
     connect(&findNet, &FindNet::found, this, &SchematicLink::followFind);
     connect(&findNet, &FindNet::netDrawn, this, &SchematicLink::followNet);
 }
@@ -241,10 +258,8 @@ void SchematicLink::showWord(const QString& word) {
             0, QStringLiteral("\"%1\" names no part, pin or net of the layout").arg(word));
         return;
     }
-    if (!showOnBoard)
-        return;
     mShowingWord = true;
-    showOnBoard(item->Kind, toQString(item->Name));
+    mFinder.show(item->Kind, toQString(item->Name));
     mShowingWord = false;
 }
 

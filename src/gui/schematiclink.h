@@ -14,7 +14,6 @@
 #include <QPointer>
 #include <QString>
 
-#include <functional>
 
 class QAction;
 class QMdiArea;
@@ -22,9 +21,11 @@ class QMdiSubWindow;
 
 namespace parvix {
 
+class BoardFinder;
 class BoardHost;
 class FindNet;
 class GuiInteraction;
+class MainActions;
 class SchematicWindow;
 class ViewerSettings;
 struct FindResult;
@@ -32,10 +33,12 @@ struct FindResult;
 class SchematicLink : public QObject {
     Q_OBJECT
 public:
-    /// Follows the finds and drawn nets of `findNet`; opens its window in `area`, asks through
-    /// `ui` and keeps its choices in `settings`.
-    SchematicLink(BoardHost& host, QMdiArea& area, FindNet& findNet, GuiInteraction& ui,
-                  ViewerSettings& settings, QObject* parent = nullptr);
+    /// Follows the finds and drawn nets of `findNet`; shows the board's items through `finder`;
+    /// opens its window in `area`, puts its commands into the menus of `actions` (after "Compare
+    /// off" and the search's steps), asks through `ui` and keeps its choices in `settings`.
+    SchematicLink(BoardHost& host, QMdiArea& area, FindNet& findNet, BoardFinder& finder,
+                  MainActions& actions, GuiInteraction& ui, ViewerSettings& settings,
+                  QObject* parent = nullptr);
     ~SchematicLink() override;
 
     /// "Open schematic (PDF)...", enabled while a layout is open.
@@ -43,10 +46,6 @@ public:
     /// F4 and Shift+F4: the next (previous) hit of the schematic window's search.
     QAction* nextHitAction = nullptr;
     QAction* previousHitAction = nullptr;
-
-    /// How the viewer shows an item of the board: a part or pin as "Find Pin/Part" finds it, a
-    /// net drawn (the main window's way, as for notes and changes).
-    std::function<void(NamedKind kind, const QString& name)> showOnBoard;
 
     /// The open dialog, then open().
     void openCommand();
@@ -89,6 +88,7 @@ private:
     QString mLayout;
     /// Set while a word of the schematic is being shown on the board: that find is not followed
     /// back into the schematic.
+    BoardFinder& mFinder;
     bool mShowingWord = false;
 };
 
