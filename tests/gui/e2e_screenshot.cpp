@@ -570,6 +570,27 @@ constexpr QRgb kCompareMoved = qRgb(0x10, 0x80, 0xff);
 constexpr QRgb kCompareAdded = qRgb(0x00, 0xc0, 0x30);
 constexpr QRgb kCompareChanged = qRgb(0xff, 0xb0, 0x00);
 
+/// The parts on top in one table's text: their pins counted and their right-most pin's x added
+/// to `pins` and `right` (a table without pins adds nothing).
+void countTopParts(const std::string& table, std::map<std::string, int>& pins,
+                   std::map<std::string, double>& right) {
+    using parvix::test::TableText;
+    TableText t(table);
+    if (!t.hasColumn("CLASS") || !t.hasColumn("REFDES") || !t.hasColumn("PIN_X") ||
+        !t.hasColumn("SYM_MIRROR"))
+        return;
+    t.forEachRow([&](TableText::Row r) {
+        if (r["CLASS"] != "PIN" || r["SYM_MIRROR"] != "NO" || r["REFDES"].empty() ||
+            r["PIN_X"].empty())
+            return;
+        const double x = std::stod(r["PIN_X"]);
+        const auto [at, fresh] = right.try_emplace(r["REFDES"], x);
+        if (!fresh)
+            at->second = std::max(at->second, x);
+        ++pins[r["REFDES"]];
+    });
+}
+
 /// An older revision of the layout archive `archivePath`, its tables loose in `folder`: of the top
 /// parts with two pins or more, the right-most one 100 units further left, the next one left out,
 /// the one after turned by 90°. Returns the neutral file to open; empty when that cannot be made.
@@ -593,20 +614,7 @@ QString makeOlderRevision(const QString& archivePath, const QString& folder) {
     std::map<std::string, int> pins;
     std::map<std::string, double> right;
     for (const auto& [name, bytes] : tables) {
-        TableText t(bytes);
-        if (!t.hasColumn("CLASS") || !t.hasColumn("REFDES") || !t.hasColumn("PIN_X") ||
-            !t.hasColumn("SYM_MIRROR"))
-            continue;
-        t.forEachRow([&](TableText::Row r) {
-            if (r["CLASS"] != "PIN" || r["SYM_MIRROR"] != "NO" || r["REFDES"].empty() ||
-                r["PIN_X"].empty())
-                return;
-            const double x = std::stod(r["PIN_X"]);
-            const auto [at, fresh] = right.try_emplace(r["REFDES"], x);
-            if (!fresh)
-                at->second = std::max(at->second, x);
-            ++pins[r["REFDES"]];
-        });
+        countTopParts(bytes, pins, right);
     }
     std::vector<std::pair<double, std::string>> order;
     for (const auto& [refdes, x] : right)
@@ -697,26 +705,12 @@ constexpr QRgb kSchematicHitFrame = qRgb(230, 0, 120);
 /// The designators of the parts on top of the layout archive `archivePath` with two pins or more,
 /// right-most first.
 std::vector<std::string> topParts(const QString& archivePath) {
-    using parvix::test::TableText;
     std::map<std::string, int> pins;
     std::map<std::string, double> right;
     try {
         parvix::Archive archive(archivePath, parvix::ArchiveSettings::fromEnvironment());
         for (std::int64_t i = 0; i < archive.memberCount(); ++i) {
-            TableText t(archive.extract(i).toStdString());
-            if (!t.hasColumn("CLASS") || !t.hasColumn("REFDES") || !t.hasColumn("PIN_X") ||
-                !t.hasColumn("SYM_MIRROR"))
-                continue;
-            t.forEachRow([&](TableText::Row r) {
-                if (r["CLASS"] != "PIN" || r["SYM_MIRROR"] != "NO" || r["REFDES"].empty() ||
-                    r["PIN_X"].empty())
-                    return;
-                const double x = std::stod(r["PIN_X"]);
-                const auto [at, fresh] = right.try_emplace(r["REFDES"], x);
-                if (!fresh)
-                    at->second = std::max(at->second, x);
-                ++pins[r["REFDES"]];
-            });
+            countTopParts(archive.extract(i).toStdString(), pins, right);
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "cannot read %s: %s\n", qPrintable(archivePath), e.what());
